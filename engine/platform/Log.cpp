@@ -1,0 +1,42 @@
+#include "engine/platform/Log.hpp"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+struct LogState {
+    std::vector<std::pair<int, LogSink>> sinks;
+    int nextId = 1;
+    bool toStderr = true;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+}  // namespace
+
+void log(std::string_view line) {
+    LogState& s = state();
+    if (s.toStderr) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    for (auto& [id, sink] : s.sinks) sink(line);
+}
+
+int addLogSink(LogSink sink) {
+    LogState& s = state();
+    s.sinks.emplace_back(s.nextId, std::move(sink));
+    return s.nextId++;
+}
+
+void removeLogSink(int id) {
+    auto& sinks = state().sinks;
+    std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
+}
+
+void setLogToStderr(bool enabled) { state().toStderr = enabled; }
+
+}  // namespace engine
