@@ -1,0 +1,71 @@
+// Contiguous storage of one component type: a sparse set (dense values, dense owners, sparse index).
+#pragma once
+
+#include "engine/ecs/TypeInfo.hpp"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace engine::ecs {
+
+using EntityId = std::int32_t;
+
+class PoolBase {
+public:
+    explicit PoolBase(TypeId type) : type_(type) {}
+    virtual ~PoolBase() = default;
+    PoolBase(const PoolBase&) = delete;
+    PoolBase& operator=(const PoolBase&) = delete;
+
+    TypeId type() const { return type_; }
+    bool has(EntityId id) const {
+        return id >= 0 && static_cast<size_t>(id) < sparse_.size() && sparse_[static_cast<size_t>(id)] >= 0;
+    }
+    size_t size() const { return owners_.size(); }
+    const std::vector<EntityId>& owners() const { return owners_; }
+
+    virtual void erase(EntityId id) = 0;
+
+protected:
+    TypeId type_;
+    std::vector<std::int32_t> sparse_;  // entity id -> index into the dense arrays, -1 when absent
+    std::vector<EntityId> owners_;      // dense: the entity owning each value
+};
+
+template <class T>
+class Pool final : public PoolBase {
+public:
+    Pool() : PoolBase(typeId<T>()) {}
+
+    // Adds a value-initialised (zeroed) component; the entity must not carry one yet.
+    T& add(EntityId id) {
+        const auto index = static_cast<size_t>(id);
+        if (sparse_.size() <= index) sparse_.resize(index + 1, -1);
+        sparse_[index] = static_cast<std::int32_t>(values_.size());
+        owners_.push_back(id);
+        values_.emplace_back();
+        return values_.back();
+    }
+
+    T& get(EntityId id) { return values_[static_cast<size_t>(sparse_[static_cast<size_t>(id)])]; }
+    const T& get(EntityId id) const { return values_[static_cast<size_t>(sparse_[static_cast<size_t>(id)])]; }
+
+    void erase(EntityId id) override {
+        const auto slot = static_cast<size_t>(sparse_[static_cast<size_t>(id)]);
+        const size_t last = values_.size() - 1;
+        if (slot != last) {
+            values_[slot] = std::move(values_[last]);
+            owners_[slot] = owners_[last];
+            sparse_[static_cast<size_t>(owners_[slot])] = static_cast<std::int32_t>(slot);
+        }
+        values_.pop_back();
+        owners_.pop_back();
+        sparse_[static_cast<size_t>(id)] = -1;
+    }
+
+private:
+    std::vector<T> values_;
+};
+
+}  // namespace engine::ecs

@@ -1,0 +1,54 @@
+// Prefabs (object templates) and data assets, each read once from assets/ and kept for the game's life.
+#pragma once
+
+#include "engine/scene/Reflection.hpp"
+#include "engine/scene/Scene.hpp"
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+class AssetLibrary {
+public:
+    AssetLibrary();
+    ~AssetLibrary();
+
+    // The template root of "prefabs/Ball" (file assets/prefabs/Ball.json). Throws LoadError.
+    SceneObject& prefab(const std::string& path);
+    // The data asset "data/StaticData" (assets/data/StaticData.json) as a record of `type`. Throws LoadError.
+    void* dataAsset(std::type_index type, const std::string& path);
+    template <class T>
+    T& dataAsset(const std::string& path) {
+        return *static_cast<T*>(dataAsset(std::type_index(typeid(T)), path));
+    }
+
+    // Forgets every cached asset (tests that rewrite asset files).
+    void clear();
+
+private:
+    Scene templates_{"Prefabs", -1, false};
+    std::unordered_map<std::string, SceneObject*> prefabs_;
+    struct Data {
+        std::type_index type;
+        std::shared_ptr<void> record;
+    };
+    std::unordered_map<std::string, Data> data_;
+};
+
+AssetLibrary& assets();
+
+// "@prefabs/Ball" or "prefabs/Ball" -> "prefabs/Ball"; refuses paths that would leave the asset folder.
+// Returns an empty string when the reference is not a safe asset path.
+std::string normaliseAssetPath(const std::string& reference);
+// A scene name is one file name in scenes/: no folders, no "..", not empty.
+bool isSafeSceneName(const std::string& name);
+
+// Builds objects described by a JSON object spec into `scene` (used for scenes and prefabs).
+// Throws LoadError; nothing it made is left behind in the scene.
+void buildObjects(Scene& scene, const Json& specs, const std::string& file, const std::string& path,
+                  SceneObject* prefabRoot);
+
+}  // namespace engine

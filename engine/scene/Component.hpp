@@ -1,0 +1,77 @@
+// Scene components: behaviour attached to a scene object, with the engine's lifecycle callbacks.
+//
+// Lifecycle: awake (once, the first time the object is active in a live scene), onEnable, start (once,
+// before the first update), then per frame update and lateUpdate, per physics step fixedUpdate, and
+// the contact callbacks; onDisable when the component or its object stops being active; onDestroy
+// once, at the end of the frame in which destruction was asked for (or when its scene unloads).
+#pragma once
+
+#include "engine/scene/Object.hpp"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+
+// What a timed routine waits for before its step runs.
+struct Wait {
+    enum class Kind { Frame, Seconds };
+    Kind kind = Kind::Frame;
+    double seconds = 0.0;
+
+    static Wait frame() { return {Kind::Frame, 0.0}; }
+    static Wait forSeconds(double gameSeconds) { return {Kind::Seconds, gameSeconds}; }
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // The registered type name ("Ball"), or "Component" for an unregistered type.
+    const std::string& typeName() const;
+
+    // Starts a timed routine owned by this component: after `wait`, `step` runs (in the frame's routine
+    // pass). A routine ends without running when its object is deactivated or destroyed first.
+    void startRoutine(Wait wait, std::function<void()> step);
+    void stopAllRoutines();
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+
+private:
+    friend class SceneObject;
+    friend class SceneManager;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
+};
+
+}  // namespace engine

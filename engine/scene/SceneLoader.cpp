@@ -1,0 +1,269 @@
+// Reading scenes and prefabs from JSON: read, check, then build. A file with one bad value builds
+// nothing, and the error names the file, the JSON path of the value and what was expected.
+#include "engine/platform/Assets.hpp"
+#include "engine/scene/AssetLibrary.hpp"
+#include "engine/scene/Codecs.hpp"
+#include "engine/scene/SceneManager.hpp"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+Json parseAsset(const std::string& file) {
+    std::string error;
+    auto text = readAsset(file, &error);
+    if (!text) throw LoadError(file + ": " + error);
+    try {
+        return Json::parse(*text);
+    } catch (const Json::parse_error& e) {
+        throw LoadError(file + ": not valid JSON: " + e.what());
+    }
+}
+
+const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                              "components", "children", "prefab", "override"};
+
+struct PendingFields {
+    Component* component;
+    const ReflectedType* type;
+    const Json* spec;
+    std::string path;
+};
+
+class Builder {
+public:
+    Builder(Scene& scene, std::string file, SceneObject* prefabRoot)
+        : scene_(scene), file_(std::move(file)), ctx_(file_, &scene, prefabRoot) {}
+
+    SceneObject& object(const Json& spec, Transform* parent, const std::string& path) {
+        if (!spec.is_object()) ctx_.fail(path, "expected an object, found " + codec::describe(spec));
+        for (auto it = spec.begin(); it != spec.end(); ++it)
+            if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
+                ctx_.fail(path + "." + it.key(), "unknown key (an object has name, tag, layer, active, position, "
+                                                  "rotation, scale, components, children, prefab, override)");
+        SceneObject* o = nullptr;
+        if (spec.contains("prefab")) {
+            const Json& ref = spec["prefab"];
+            if (!ref.is_string()) ctx_.fail(path + ".prefab", "expected a prefab path such as \"prefabs/Hand\"");
+            SceneObject& original = ctx_.object("@" + ref.get<std::string>(), path + ".prefab");
+            o = &scenes().cloneInto(scene_, original, parent);
+        } else {
+            o = &scene_.createObject("", parent);
+        }
+        made_.push_back(o);
+        if (spec.contains("name")) o->name = string(spec["name"], path + ".name");
+        else if (!spec.contains("prefab")) ctx_.fail(path, "an object needs a \"name\"");
+        if (spec.contains("tag")) o->tag = string(spec["tag"], path + ".tag");
+        if (spec.contains("layer")) {
+            FieldCodec<int>::load(o->layer, spec["layer"], ctx_, path + ".layer");
+            if (o->layer < 0 || o->layer > 31) ctx_.fail(path + ".layer", "expected a layer from 0 to 31");
+        }
+        if (spec.contains("active")) {
+            bool active = true;
+            FieldCodec<bool>::load(active, spec["active"], ctx_, path + ".active");
+            o->setActive(active);
+        }
+        if (spec.contains("position")) o->transform().setLocalPosition(codec::vector3(spec["position"], ctx_, path + ".position"));
+        if (spec.contains("rotation")) o->transform().setLocalRotation(codec::rotation(spec["rotation"], ctx_, path + ".rotation"));
+        if (spec.contains("scale")) {
+            const Json& s = spec["scale"];
+            o->transform().setLocalScale(s.is_number() ? Vector3{codec::number(s, ctx_, path + ".scale")}
+                                                       : codec::vector3(s, ctx_, path + ".scale"));
+        }
+        if (spec.contains("components")) {
+            const Json& list = spec["components"];
+            if (!list.is_array()) ctx_.fail(path + ".components", "expected a list of components");
+            for (size_t i = 0; i < list.size(); ++i) component(*o, list[i], path + ".components[" + std::to_string(i) + "]");
+        }
+        if (spec.contains("override")) {
+            const Json& overrides = spec["override"];
+            if (!overrides.is_object()) ctx_.fail(path + ".override", "expected {\"Type\": {fields}} or {\"Child/Path:Type\": {fields}}");
+            for (auto it = overrides.begin(); it != overrides.end(); ++it) override(*o, it.key(), it.value(), path + ".override." + it.key());
+        }
+        if (spec.contains("children")) {
+            const Json& kids = spec["children"];
+            if (!kids.is_array()) ctx_.fail(path + ".children", "expected a list of objects");
+            for (size_t i = 0; i < kids.size(); ++i) object(kids[i], &o->transform(), path + ".children[" + std::to_string(i) + "]");
+        }
+        return *o;
+    }
+
+    void component(SceneObject& o, const Json& spec, const std::string& path) {
+        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+            ctx_.fail(path, "expected a component such as {\"type\": \"BoxCollider\", ...}");
+        const std::string typeName = spec["type"].get<std::string>();
+        const ReflectedType* type = types().find(typeName);
+        if (!type || !type->makeComponent) ctx_.fail(path + ".type", "unknown component type \"" + typeName + "\"");
+        Component& c = o.addComponent(type->makeComponent());
+        pending_.push_back({&c, type, &spec, path});
+    }
+
+    void override(SceneObject& root, const std::string& key, const Json& fields, const std::string& path) {
+        // "Type" targets the instance's root; "Child/Path:Type" a descendant.
+        const auto colon = key.rfind(':');
+        SceneObject* target = &root;
+        std::string typeName = key;
+        if (colon != std::string::npos) {
+            target = root.find(key.substr(0, colon));
+            typeName = key.substr(colon + 1);
+            if (!target) ctx_.fail(path, "the prefab has no child \"" + key.substr(0, colon) + "\"");
+        }
+        const ReflectedType* type = types().find(typeName);
+        if (!type) ctx_.fail(path, "unknown component type \"" + typeName + "\"");
+        for (const auto& c : target->components())
+            if (types().find(std::type_index(typeid(*c))) == type) {
+                pending_.push_back({c.get(), type, &fields, path});
+                return;
+            }
+        ctx_.fail(path, "object \"" + target->name + "\" has no " + typeName + " component");
+    }
+
+    void loadFields() {
+        for (const PendingFields& p : pending_) {
+            Json fields = *p.spec;
+            fields.erase("type");
+            codec::loadFields(*p.type, p.component, fields, ctx_, p.path);
+        }
+    }
+
+    void discard() {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+            SceneObject* o = *it;
+            for (const auto& owned : scene_.objects())
+                if (owned.get() == o) {
+                    scenes().destroy(*o);  // the scene is not live: freed at once, no callbacks
+                    break;
+                }
+        }
+    }
+
+private:
+    std::string string(const Json& j, const std::string& path) {
+        std::string s;
+        FieldCodec<std::string>::load(s, j, ctx_, path);
+        return s;
+    }
+
+    Scene& scene_;
+    std::string file_;
+    LoadContext ctx_;
+    std::vector<SceneObject*> made_;
+    std::vector<PendingFields> pending_;
+};
+
+}  // namespace
+
+void buildObjects(Scene& scene, const Json& specs, const std::string& file, const std::string& path,
+                  SceneObject* prefabRoot) {
+    Builder builder(scene, file, prefabRoot);
+    try {
+        if (specs.is_array()) {
+            for (size_t i = 0; i < specs.size(); ++i) builder.object(specs[i], nullptr, path + "[" + std::to_string(i) + "]");
+        } else {
+            builder.object(specs, nullptr, path);
+        }
+        builder.loadFields();
+    } catch (...) {
+        builder.discard();
+        throw;
+    }
+}
+
+std::unique_ptr<Scene> SceneManager::buildScene(const std::string& name, int buildIndex) {
+    if (!isSafeSceneName(name))
+        throw LoadError("scene \"" + name + "\" refused: a scene name is a single file name in scenes/ (no folders, no \"..\")");
+    const std::string file = "scenes/" + name + ".json";
+    if (!assetExists(file)) throw LoadError(file + ": no such scene");
+    const Json j = parseAsset(file);
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        throw LoadError(file + ": expected {\"objects\": [ ... ]}");
+    auto scene = std::make_unique<Scene>(name, buildIndex, false);
+    ++building_;
+    try {
+        buildObjects(*scene, j["objects"], file, "objects", nullptr);
+    } catch (...) {
+        --building_;
+        throw;
+    }
+    --building_;
+    return scene;
+}
+
+// --- AssetLibrary ---------------------------------------------------------------------------------
+
+AssetLibrary& assets() {
+    static AssetLibrary library;
+    return library;
+}
+
+AssetLibrary::AssetLibrary() = default;
+AssetLibrary::~AssetLibrary() = default;
+
+std::string normaliseAssetPath(const std::string& reference) {
+    std::string path = reference;
+    if (!path.empty() && path.front() == '@') path.erase(0, 1);
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return {};
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return {};
+        start = end + 1;
+    }
+    return path;
+}
+
+bool isSafeSceneName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+SceneObject& AssetLibrary::prefab(const std::string& reference) {
+    const std::string path = normaliseAssetPath(reference);
+    if (path.empty()) throw LoadError("prefab \"" + reference + "\" refused: not a path inside the assets folder");
+    if (auto it = prefabs_.find(path); it != prefabs_.end()) return *it->second;
+    const std::string file = path + ".json";
+    if (!assetExists(file)) throw LoadError(file + ": no such prefab");
+    const Json j = parseAsset(file);
+    if (!j.is_object() || !j.contains("object")) throw LoadError(file + ": expected {\"object\": { ... }}");
+    // Templates are built without the lifecycle; the first object made is the root.
+    const size_t before = templates_.objects().size();
+    buildObjects(templates_, j["object"], file, "object", nullptr);
+    SceneObject* root = templates_.objects()[before].get();
+    prefabs_[path] = root;
+    return *root;
+}
+
+void* AssetLibrary::dataAsset(std::type_index type, const std::string& reference) {
+    const std::string path = normaliseAssetPath(reference);
+    if (path.empty()) throw LoadError("data asset \"" + reference + "\" refused: not a path inside the assets folder");
+    const ReflectedType* rt = types().find(type);
+    if (!rt || !rt->makeRecord) throw LoadError(path + ": the field's type is not a registered data asset");
+    if (auto it = data_.find(path); it != data_.end()) {
+        if (it->second.type != type) throw LoadError(path + ": already loaded as another type than " + rt->name);
+        return it->second.record.get();
+    }
+    const std::string file = path + ".json";
+    const Json j = parseAsset(file);
+    if (!j.is_object()) throw LoadError(file + ": expected an object of " + rt->name + " fields");
+    auto record = rt->makeRecord();
+    // Cached before its fields are read, so that assets naming each other resolve.
+    data_.emplace(path, Data{type, record});
+    try {
+        LoadContext ctx(file, nullptr);
+        codec::loadFields(*rt, record.get(), j, ctx, rt->name);
+    } catch (...) {
+        data_.erase(path);
+        throw;
+    }
+    return record.get();
+}
+
+void AssetLibrary::clear() {
+    data_.clear();
+    prefabs_.clear();
+    while (!templates_.objects().empty()) scenes().destroy(*templates_.objects().back());
+}
+
+}  // namespace engine

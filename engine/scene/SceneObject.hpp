@@ -1,0 +1,100 @@
+// A scene object: name, tag, layer, active flag, a transform in the hierarchy, and its components.
+#pragma once
+
+#include "engine/scene/Component.hpp"
+#include "engine/scene/Transform.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+class SceneObject final : public Object {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    std::string name;
+    std::string tag;  // "Untagged" when none
+    int layer = 0;    // 0..31
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Switches the object on or off; components of the subtree get onEnable/onDisable as their
+    // active-in-hierarchy state changes.
+    void setActive(bool active);
+    bool compareTag(std::string_view t) const { return tag == t; }
+
+    SceneObject* parent() const;
+    std::vector<SceneObject*> children() const;
+    // A descendant by name, or by a path of names separated by '/'.
+    SceneObject* find(std::string_view path) const;
+
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+        return out;
+    }
+    // This object and its descendants, depth first; inactive objects only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy())
+            if (T* t = getComponent<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (T* t = child->object().getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent())
+            if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+
+    // Adds a component; in a live scene it is woken and enabled at once when the object is active.
+    Component& addComponent(std::unique_ptr<Component> component);
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class SceneManager;
+    friend class Scene;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (includeInactive || activeInHierarchy())
+            for (T* t : getComponents<T>()) out.push_back(t);
+        for (Transform* child : transform_.children())
+            child->object().collectInChildren<T>(out, includeInactive);
+    }
+
+    Scene* scene_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/scene/Transform.hpp"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+std::uint64_t nextStamp() {
+    static std::uint64_t stamp = 0;
+    return ++stamp;
+}
+}  // namespace
+
+void Transform::markChanged() {
+    const std::uint64_t stamp = nextStamp();
+    // Iterative walk: deep hierarchies (ragdolls, UI) must not recurse per level.
+    std::vector<Transform*> stack{this};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->worldDirty_ = true;
+        t->changeStamp_ = stamp;
+        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+    }
+}
+
+void Transform::setLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    markChanged();
+}
+void Transform::setLocalRotation(Quaternion r) {
+    localRotation_ = glm::normalize(r);
+    markChanged();
+}
+void Transform::setLocalScale(Vector3 s) {
+    localScale_ = s;
+    markChanged();
+}
+
+const Matrix4& Transform::localToWorld() const {
+    if (worldDirty_) {
+        const Matrix4 local = trs(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+Vector3 Transform::position() const { return Vector3(localToWorld()[3]); }
+
+Quaternion Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+Vector3 Transform::transformPoint(Vector3 local) const { return Vector3(localToWorld() * glm::vec4(local, 1.f)); }
+
+void Transform::setPosition(Vector3 world) {
+    if (!parent_) {
+        setLocalPosition(world);
+        return;
+    }
+    setLocalPosition(Vector3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.f)));
+}
+
+void Transform::setRotation(Quaternion world) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+void Transform::setPositionAndRotation(Vector3 world, Quaternion rotation) {
+    setPosition(world);
+    setRotation(rotation);
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = parent_; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+void Transform::setParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        localPosition_ = parent_ ? Vector3(glm::inverse(parent_->localToWorld()) * glm::vec4(worldPos, 1.f)) : worldPos;
+        localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;
+        const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1.f};
+        localScale_ = Vector3{ps.x != 0.f ? worldScale.x / ps.x : 0.f, ps.y != 0.f ? worldScale.y / ps.y : 0.f,
+                              ps.z != 0.f ? worldScale.z / ps.z : 0.f};
+    }
+    markChanged();
+}
+
+}  // namespace engine
