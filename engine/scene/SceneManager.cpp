@@ -441,7 +441,7 @@ void SceneManager::runRoutines() {
             r.cancelled = true;
             continue;
         }
-        const bool due = r.wait.kind == Wait::Kind::Frame ? frame > r.startFrame : now >= r.resumeAt;
+        const bool due = r.wait.kind == Wait::Kind::Frame ? frame > r.startFrame : now + 1e-9 >= r.resumeAt;
         if (!due) continue;
         r.cancelled = true;
         auto step = std::move(r.step);
