@@ -1,0 +1,194 @@
+#include "engine/audio/AudioDevice.hpp"
+
+#include "engine/platform/Log.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr int kOutputChannels = 2;
+constexpr int kBufferFrames = 1024;  // about 21 ms at 48 kHz: short enough for an impact to feel immediate
+
+float clampVolume(float volume) { return volume > 0.f ? std::min(volume, 1.f) : 0.f; }  // NaN gives 0
+int mixerVolume(float volume) { return static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+struct AudioDevice::Impl {
+    // A clip converted to the device's format. The copy of the clip keeps its samples, and so its
+    // identity, alive for as long as the chunk is cached.
+    struct Prepared {
+        AudioClip clip;
+        std::vector<Uint8> bytes;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    bool open = false;
+    std::string driver;
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    bool reportedPlayFailure = false;
+    float listener = 1.f;
+    int played = 0;
+    float lastVolume = 0.f;
+    std::unordered_map<const void*, Prepared> prepared;
+
+    bool tryOpen(std::string& error);
+    Mix_Chunk* chunkFor(const AudioClip& clip);
+    void releaseChunks();
+};
+
+bool AudioDevice::Impl::tryOpen(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudioDevice(kDefaultSampleRate, AUDIO_F32SYS, kOutputChannels, kBufferFrames, nullptr,
+                            SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_QuerySpec(&rate, &format, &channels);
+    Mix_AllocateChannels(kVoices);
+    Mix_MasterVolume(mixerVolume(listener));
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver = name ? name : "";
+    reportedPlayFailure = false;
+    open = true;
+    return true;
+}
+
+Mix_Chunk* AudioDevice::Impl::chunkFor(const AudioClip& clip) {
+    if (auto found = prepared.find(clip.identity()); found != prepared.end()) return found->second.chunk;
+
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate(), format,
+                                                 static_cast<Uint8>(channels), rate);
+    if (!stream) {
+        log(std::string("audio: cannot convert a clip to the device's format: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<float> limited(clip.samples().begin(), clip.samples().end());
+    for (float& s : limited) s = std::clamp(s, -1.f, 1.f);
+    SDL_AudioStreamPut(stream, limited.data(), static_cast<int>(limited.size() * sizeof(float)));
+    SDL_AudioStreamFlush(stream);
+    Prepared entry{clip, {}, nullptr};
+    entry.bytes.resize(static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));
+    const int got = SDL_AudioStreamGet(stream, entry.bytes.data(), static_cast<int>(entry.bytes.size()));
+    SDL_FreeAudioStream(stream);
+    entry.bytes.resize(static_cast<std::size_t>(std::max(got, 0)));
+    if (entry.bytes.empty()) return nullptr;
+
+    // The chunk points into `bytes` without owning it; the vector's buffer stays put when the entry moves.
+    entry.chunk = Mix_QuickLoad_RAW(entry.bytes.data(), static_cast<Uint32>(entry.bytes.size()));
+    if (!entry.chunk) {
+        log(std::string("audio: cannot make a chunk from a clip: ") + Mix_GetError());
+        return nullptr;
+    }
+    return prepared.emplace(clip.identity(), std::move(entry)).first->second.chunk;
+}
+
+void AudioDevice::Impl::releaseChunks() {
+    for (auto& [identity, entry] : prepared) Mix_FreeChunk(entry.chunk);
+    prepared.clear();
+}
+
+AudioDevice::AudioDevice() : impl_(std::make_unique<Impl>()) {}
+
+AudioDevice::~AudioDevice() { shutdown(); }
+
+bool AudioDevice::open() {
+    Impl& s = *impl_;
+    if (s.open) return true;
+    std::string defaultError;
+    if (s.tryOpen(defaultError)) return true;
+
+    // The hint overrides SDL_AUDIODRIVER for this one attempt only; resetting it gives the environment
+    // back its say for a later open().
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string dummyError;
+    const bool opened = s.tryOpen(dummyError);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (opened) {
+        log("audio: the default sound device did not open (" + defaultError +
+            "); playing silently through SDL's dummy driver");
+    } else {
+        log("audio: no sound device opened (default: " + defaultError + "; dummy: " + dummyError +
+            "); the game plays without sound");
+    }
+    return opened;
+}
+
+void AudioDevice::shutdown() {
+    Impl& s = *impl_;
+    if (!s.open) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    s.releaseChunks();  // the mixer thread is gone, so nothing reads the chunks any more
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.open = false;
+    s.driver.clear();
+}
+
+bool AudioDevice::isOpen() const { return impl_->open; }
+
+const std::string& AudioDevice::driver() const { return impl_->driver; }
+
+void AudioDevice::playOneShot(const AudioClip& clip, float volume) {
+    Impl& s = *impl_;
+    const float clamped = clampVolume(volume);
+    ++s.played;
+    s.lastVolume = clamped;
+    if (!s.open || clip.empty()) return;
+    Mix_Chunk* chunk = s.chunkFor(clip);
+    if (!chunk) return;
+
+    // The voice is chosen here rather than by the mixer so that its volume is set before it starts.
+    int voice = -1;
+    for (int i = 0; i < kVoices && voice < 0; ++i) {
+        if (!Mix_Playing(i)) voice = i;
+    }
+    if (voice < 0) {
+        voice = std::max(Mix_GroupOldest(-1), 0);
+        Mix_HaltChannel(voice);
+    }
+    Mix_Volume(voice, mixerVolume(clamped));
+    if (Mix_PlayChannel(voice, chunk, 0) < 0 && !s.reportedPlayFailure) {
+        s.reportedPlayFailure = true;
+        log(std::string("audio: a one-shot did not play: ") + Mix_GetError());
+    }
+}
+
+void AudioDevice::setListenerVolume(float volume) {
+    Impl& s = *impl_;
+    s.listener = clampVolume(volume);
+    if (s.open) Mix_MasterVolume(mixerVolume(s.listener));
+}
+
+float AudioDevice::listenerVolume() const { return impl_->listener; }
+
+int AudioDevice::voicesPlaying() const { return impl_->open ? Mix_Playing(-1) : 0; }
+
+int AudioDevice::oneShotsPlayed() const { return impl_->played; }
+
+float AudioDevice::lastOneShotVolume() const { return impl_->lastVolume; }
+
+void AudioDevice::resetCounts() {
+    impl_->played = 0;
+    impl_->lastVolume = 0.f;
+}
+
+AudioDevice& audio() {
+    static AudioDevice device;
+    return device;
+}
+
+}  // namespace engine

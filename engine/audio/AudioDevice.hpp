@@ -1,0 +1,59 @@
+// The sound output: one device, one-shot sounds played over each other, and the listener volume.
+//
+// open() tries the default device; when that fails it falls back to SDL's silent "dummy" driver and says
+// so once in the log, so a machine without sound plays on. Until open() succeeds (headless runs never call
+// it) every call still works and is counted, it just makes no sound. Call shutdown() before SDL itself is
+// shut down.
+#pragma once
+
+#include "engine/audio/AudioClip.hpp"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class AudioDevice {
+public:
+    // Sounds that can be heard at once; a one-shot beyond that cuts off the oldest one still playing.
+    static constexpr int kVoices = 16;
+
+    AudioDevice();
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // True when a device is open (the default one or the dummy fallback). Opening twice does nothing.
+    bool open();
+    // Stops every sound and closes the device; open() may be called again later.
+    void shutdown();
+    bool isOpen() const;
+    // The SDL driver in use ("pulseaudio", "alsa", "dummy", "disk"...), empty when closed.
+    const std::string& driver() const;
+
+    // Plays `clip` once at `volume` (clamped to 0..1) times the listener volume, over whatever is playing.
+    // The first play of a clip converts it to the device's format; that copy is kept until shutdown().
+    void playOneShot(const AudioClip& clip, float volume = 1.f);
+
+    // Scales every sound at once, those already playing included; 0..1 (clamped). It is a plain setting:
+    // set before open(), it applies when the device opens.
+    void setListenerVolume(float volume);
+    float listenerVolume() const;
+
+    // One-shots that are still sounding (always 0 while closed).
+    int voicesPlaying() const;
+
+    // What the game asked for, counted whether or not a device is open (tests read these).
+    int oneShotsPlayed() const;
+    float lastOneShotVolume() const;
+    void resetCounts();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The game's audio output.
+AudioDevice& audio();
+
+}  // namespace engine

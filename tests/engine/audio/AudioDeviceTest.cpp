@@ -1,0 +1,178 @@
+#include "engine/audio/Audio.hpp"
+#include "engine/platform/Log.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+// Each test picks its own SDL audio driver and gets the environment back afterwards; the log lines
+// written during the test are kept.
+class AudioDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* driver = std::getenv("SDL_AUDIODRIVER")) savedDriver_ = driver;
+        sink_ = addLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    void TearDown() override {
+        device.shutdown();
+        removeLogSink(sink_);
+        if (savedDriver_) {
+            ::setenv("SDL_AUDIODRIVER", savedDriver_->c_str(), 1);
+        } else {
+            ::unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+    static void useDriver(const char* name) { ::setenv("SDL_AUDIODRIVER", name, 1); }
+
+    AudioDevice device;
+    std::vector<std::string> lines;
+    AudioClip tone = makeTone(440.f, 2.f, Envelope{}, 0.5f);
+
+private:
+    std::optional<std::string> savedDriver_;
+    int sink_ = 0;
+};
+
+}  // namespace
+
+TEST_F(AudioDeviceTest, FallsBackToTheDummyDriverAndSaysSoOnce) {
+    useDriver("no-such-sound-driver");
+    ASSERT_TRUE(device.open());
+    EXPECT_TRUE(device.isOpen());
+    EXPECT_EQ(device.driver(), "dummy");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("audio:"), std::string::npos);
+    EXPECT_NE(lines[0].find("dummy"), std::string::npos);
+
+    EXPECT_TRUE(device.open());
+    device.playOneShot(tone, 0.5f);
+    device.playOneShot(tone, 0.5f);
+    EXPECT_EQ(lines.size(), 1u) << "opening again and playing add no lines";
+    EXPECT_EQ(device.oneShotsPlayed(), 2);
+
+    device.shutdown();
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_EQ(device.driver(), "");
+    // The fallback did not stick: the environment chooses again on the next open.
+    useDriver("dummy");
+    lines.clear();
+    ASSERT_TRUE(device.open());
+    EXPECT_EQ(device.driver(), "dummy");
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(AudioDeviceTest, ListenerVolumeSetBeforeOpeningAppliesWhenItOpens) {
+    useDriver("dummy");
+    device.setListenerVolume(0.25f);
+    EXPECT_EQ(device.listenerVolume(), 0.25f);
+    ASSERT_TRUE(device.open());
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
+
+    device.setListenerVolume(3.f);
+    EXPECT_EQ(device.listenerVolume(), 1.f);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    device.setListenerVolume(-1.f);
+    EXPECT_EQ(device.listenerVolume(), 0.f);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+
+    // It is a setting of the game, not of the device: it survives closing and opening.
+    device.setListenerVolume(0.5f);
+    device.shutdown();
+    EXPECT_EQ(device.listenerVolume(), 0.5f);
+    ASSERT_TRUE(device.open());
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 2);
+}
+
+TEST_F(AudioDeviceTest, OneShotsAreCountedWithoutADevice) {
+    ASSERT_FALSE(device.isOpen());
+    device.playOneShot(tone, 0.3f);
+    device.playOneShot(AudioClip{}, 1.7f);
+    EXPECT_EQ(device.oneShotsPlayed(), 2);
+    EXPECT_EQ(device.lastOneShotVolume(), 1.f) << "volumes are clamped to 0..1";
+    EXPECT_EQ(device.voicesPlaying(), 0);
+    device.resetCounts();
+    EXPECT_EQ(device.oneShotsPlayed(), 0);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(AudioDeviceTest, OneShotsOverlapAndTheOldestMakesRoom) {
+    useDriver("dummy");
+    ASSERT_TRUE(device.open());
+    for (int i = 0; i < 3; ++i) device.playOneShot(tone, 0.2f * static_cast<float>(i + 1));
+    EXPECT_EQ(device.voicesPlaying(), 3);
+    EXPECT_FLOAT_EQ(device.lastOneShotVolume(), 0.6f);
+    for (int i = 0; i < 2 * AudioDevice::kVoices; ++i) device.playOneShot(tone, 1.f);
+    EXPECT_EQ(device.voicesPlaying(), AudioDevice::kVoices);
+    EXPECT_EQ(device.oneShotsPlayed(), 3 + 2 * AudioDevice::kVoices);
+    EXPECT_TRUE(lines.empty());
+}
+
+namespace {
+
+// Plays one short tone through SDL's "disk" driver, which writes the mixed output to a file, and
+// returns the loudest output sample.
+float loudestMixedSample(AudioDevice& device, float listenerVolume, float oneShotVolume) {
+    const std::string file =
+        std::string(QUORVIK_BINARY_DIR) + "/engine_audio_disk_output_" + std::to_string(::getpid()) + ".raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    device.setListenerVolume(listenerVolume);
+    if (!device.open() || device.driver() != "disk") {
+        ADD_FAILURE() << "the disk driver did not open";
+        return -1.f;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    EXPECT_EQ(format, AUDIO_F32SYS);
+
+    device.playOneShot(makeTone(500.f, 0.15f, Envelope{}, 0.8f), oneShotVolume);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.voicesPlaying() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the last buffers reach the file
+    device.shutdown();
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    float sample = 0.f;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    EXPECT_GT(samples.size(), static_cast<std::size_t>(0.15f * static_cast<float>(rate * channels)));
+    in.close();
+    std::remove(file.c_str());
+    float loudest = 0.f;
+    for (float s : samples) loudest = std::max(loudest, std::abs(s));
+    return loudest;
+}
+
+}  // namespace
+
+TEST_F(AudioDeviceTest, MixedOutputIsHeardAndScaledByBothVolumes) {
+    const float full = loudestMixedSample(device, 1.f, 1.f);
+    const float quieterListener = loudestMixedSample(device, 0.5f, 1.f);
+    const float quieterShot = loudestMixedSample(device, 1.f, 0.25f);
+    EXPECT_NEAR(full, 0.8f, 0.02f);
+    EXPECT_NEAR(quieterListener / full, 0.5f, 0.02f);
+    EXPECT_NEAR(quieterShot / full, 0.25f, 0.02f);
+}
+
+TEST(AudioService, OneGlobalDevice) {
+    EXPECT_EQ(&audio(), &audio());
+}
