@@ -1,5 +1,6 @@
 #include "engine/scene/SceneObject.hpp"
 
+#include "engine/scene/Reflection.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/SceneManager.hpp"
 
@@ -61,6 +62,12 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
 // --- Component ------------------------------------------------------------------------------------
 
 Transform& Component::transform() const { return object_->transform(); }
+
+const std::string& Component::typeName() const {
+    static const std::string unregistered = "Component";
+    const ReflectedType* type = types().find(std::type_index(typeid(*this)));
+    return type ? type->name : unregistered;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !isDestroyed() && object_ && object_->activeInHierarchy();

@@ -1,0 +1,134 @@
+#include "engine/ui/UiTree.hpp"
+
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/GridLayout.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/UiRect.hpp"
+#include "engine/ui/UiRegistry.hpp"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// One graphic as the walk met it, in draw order.
+struct Visit {
+    Graphic* graphic;
+    UiDrawContext context;
+    bool blocksRaycasts;
+};
+
+struct WalkState {
+    float alpha = 1.f;
+    bool blocksRaycasts = true;
+    std::optional<ScreenRect> clip;
+};
+
+// The components of one object the walk cares about, found in one pass over its list.
+struct Parts {
+    UiRect* rect = nullptr;
+    GridLayout* grid = nullptr;
+    bool mask = false;
+    std::vector<CanvasGroup*> groups;
+    std::vector<Graphic*> graphics;
+};
+
+void findParts(const SceneObject& o, Parts& parts) {
+    for (const auto& owned : o.components()) {
+        Component* c = owned.get();
+        if (c->isDestroyed()) continue;
+        if (auto* r = dynamic_cast<UiRect*>(c)) {
+            if (!parts.rect) parts.rect = r;
+        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+            if (g->enabled()) parts.graphics.push_back(g);
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+            if (group->enabled()) parts.groups.push_back(group);
+        } else if (auto* grid = dynamic_cast<GridLayout*>(c)) {
+            if (grid->enabled() && !parts.grid) parts.grid = grid;
+        } else if (auto* mask = dynamic_cast<RectMask*>(c)) {
+            parts.mask = parts.mask || mask->enabled();
+        }
+    }
+}
+
+void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, std::vector<Visit>* out) {
+    if (o.isDestroyed() || !o.activeSelf()) return;
+    Parts parts;
+    findParts(o, parts);
+    for (const CanvasGroup* g : parts.groups) {
+        if (g->ignoreParentGroups()) state = WalkState{1.f, true, state.clip};
+        state.alpha *= g->alpha();
+        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts();
+    }
+    if (parts.grid) parts.grid->arrange();
+    ScreenRect rect;
+    if (canvasRect) {
+        rect = *canvasRect;
+    } else if (parts.rect) {
+        parts.rect->sync();
+        rect = parts.rect->screenBounds();
+    } else {
+        const Vector3 p = o.transform().position();
+        rect = {p.x, p.y, 0.f, 0.f};
+    }
+    if (out && !parts.graphics.empty()) {
+        const Vector3 s = o.transform().lossyScale();
+        for (Graphic* g : parts.graphics)
+            out->push_back({g, UiDrawContext{rect, Vector2{s.x, s.y}, state.alpha, state.clip}, state.blocksRaycasts});
+    }
+    if (parts.mask) state.clip = state.clip ? state.clip->intersect(rect) : rect;
+    for (Transform* child : o.transform().children()) walk(child->object(), state, nullptr, out);
+}
+
+void walkAll(std::vector<Visit>* out) {
+    for (Canvas* canvas : activeCanvases()) {
+        canvas->refresh();
+        const ScreenRect screen = canvas->screenRect();
+        walk(canvas->object(), WalkState{}, &screen, out);
+    }
+}
+
+}  // namespace
+
+std::vector<Canvas*> activeCanvases() {
+    std::vector<Canvas*> out;
+    for (const Ref<Canvas>& ref : detail::uiRegistry().canvases)
+        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder() != b->sortOrder() ? a->sortOrder() < b->sortOrder() : a->serial() < b->serial();
+    });
+    return out;
+}
+
+void layoutUi() { walkAll(nullptr); }
+
+void collectUiDraws(UiDrawList& out) {
+    out.clear();
+    std::vector<Visit> visits;
+    walkAll(&visits);
+    for (const Visit& v : visits)
+        if (v.context.alpha > 0.f) v.graphic->appendDraws(v.context, out);
+}
+
+Graphic* raycastUi(Vector2 screenPoint) {
+    std::vector<Visit> visits;
+    walkAll(&visits);
+    for (auto it = visits.rbegin(); it != visits.rend(); ++it) {
+        const Visit& v = *it;
+        if (!v.blocksRaycasts || !v.graphic->raycastTarget()) continue;
+        if (!v.context.rect.contains(screenPoint)) continue;
+        if (v.context.clip && !v.context.clip->contains(screenPoint)) continue;
+        return v.graphic;
+    }
+    return nullptr;
+}
+
+SceneObject& createUiObject(std::string name, SceneObject* parent) {
+    SceneObject& o = scenes().createObject(std::move(name), parent ? &parent->transform() : nullptr);
+    o.addComponent<UiRect>();
+    return o;
+}
+
+}  // namespace engine
