@@ -1,7 +1,10 @@
 // The live set of entities carrying every included type and none of the excluded ones.
 //
 // While an iteration is running (the filter is locked), membership changes are recorded and take
-// effect when the last iteration ends; the running iteration sees the set as it was when it began.
+// effect when the last iteration ends; the running iteration sees the set as it was when it began:
+// a member that loses an included type is still handed out (in its place in the order), a newcomer
+// is not. One exception: a member destroyed during the iteration is skipped, even if its id has been
+// reused meanwhile. Other filters are not locked by this one's iteration and change at once.
 #pragma once
 
 #include "engine/ecs/Entity.hpp"
@@ -35,7 +38,10 @@ public:
     class Iterator {
     public:
         Iterator(FilterData* filter, size_t index) : filter_(filter), index_(index) { skipStale(); }
-        Entity operator*() const;
+        Entity operator*() const {
+            const Member& m = filter_->members_[index_];
+            return Entity{m.id, m.generation, filter_->worldSerial_};
+        }
         Iterator& operator++() {
             ++index_;
             skipStale();
@@ -44,7 +50,11 @@ public:
         bool operator!=(const Iterator& other) const { return index_ != other.index_; }
 
     private:
-        void skipStale();
+        // A member can only go stale (destroyed during the iteration) by losing an included type,
+        // which queues it in pending_: with nothing queued, every member is live.
+        void skipStale() {
+            if (!filter_->pending_.empty()) index_ = filter_->firstLiveFrom(index_);
+        }
         FilterData* filter_;
         size_t index_;
     };
@@ -72,12 +82,16 @@ private:
         std::uint32_t generation;
     };
     bool matches(EntityId id) const;
+    // The first member at or after index that was not destroyed during the running iteration. It
+    // returns the index rather than moving the iterator, so that the iterator stays in registers.
+    size_t firstLiveFrom(size_t index) const;
     void add(EntityId id);
     void erase(EntityId id);
     void lock() { ++locks_; }
     void unlock();
 
     World& world_;
+    std::uint32_t worldSerial_;
     std::vector<TypeId> include_;
     std::vector<TypeId> exclude_;
     std::vector<Member> members_;

@@ -3,6 +3,7 @@
 
 #include "engine/ecs/TypeInfo.hpp"
 
+#include <cassert>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -21,6 +22,15 @@ public:
     TypeId type() const { return type_; }
     bool has(EntityId id) const {
         return id >= 0 && static_cast<size_t>(id) < sparse_.size() && sparse_[static_cast<size_t>(id)] >= 0;
+    }
+    // The position of the entity's value in the dense array, -1 when it carries none. The world keeps
+    // every pool's sparse index as long as its entity list, so an id of the world needs no bounds check.
+    std::int32_t slotOf(EntityId id) const {
+        assert(id >= 0 && static_cast<size_t>(id) < sparse_.size());
+        return sparse_[static_cast<size_t>(id)];
+    }
+    void coverIds(size_t count) {
+        if (sparse_.size() < count) sparse_.resize(count, -1);
     }
     size_t size() const { return owners_.size(); }
     const std::vector<EntityId>& owners() const { return owners_; }
@@ -47,6 +57,8 @@ public:
         values_.emplace_back();
         return values_.back();
     }
+
+    T& at(std::int32_t slot) { return values_[static_cast<size_t>(slot)]; }
 
     T& get(EntityId id) { return values_[static_cast<size_t>(sparse_[static_cast<size_t>(id)])]; }
     const T& get(EntityId id) const { return values_[static_cast<size_t>(sparse_[static_cast<size_t>(id)])]; }

@@ -4,10 +4,14 @@
 // fields declared as `ecs::Filter<ecs::Inc<A, B>, ecs::Exc<C>> _filter{this};`: the group fills them
 // with the world's filter when it initialises, before any init step runs. One iteration reads
 // `for (ecs::Entity e : _filter.iterate()) { ... }`; membership changes it causes wait for its end.
+// In a hot loop, `_filter.get<A>(e)` reads an included component without the handle's lookups.
 #pragma once
 
 #include "engine/ecs/World.hpp"
 
+#include <cassert>
+#include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -56,11 +60,15 @@ public:
 
     virtual void bind(World& world) = 0;
 
-    FilterData& data() const { return *data_; }
+    // Everything below needs the field bound (SystemGroup::init does it).
+    FilterData& data() const {
+        assert(data_ && "filter field used before its group's init");
+        return *data_;
+    }
     bool isBound() const { return data_ != nullptr; }
-    size_t count() const { return data_->count(); }
-    bool empty() const { return data_->count() == 0; }
-    FilterData::Range iterate() const { return data_->iterate(); }
+    size_t count() const { return data().count(); }
+    bool empty() const { return data().count() == 0; }
+    FilterData::Range iterate() const { return data().iterate(); }
 
 protected:
     FilterData* data_ = nullptr;
@@ -73,7 +81,30 @@ template <class... I, class... E>
 class Filter<Inc<I...>, Exc<E...>> final : public FilterField {
 public:
     using FilterField::FilterField;
-    void bind(World& world) override { data_ = &world.filter({typeId<I>()...}, {typeId<E>()...}); }
+    void bind(World& world) override {
+        data_ = &world.filter({typeId<I>()...}, {typeId<E>()...});
+        world_ = &world;
+        pools_ = {&world.pool<I>()...};
+    }
+
+    // One of the included components of an entity of this filter's world: what e.get<T>() returns,
+    // through the pool the filter keeps at hand instead of the handle's world and pool lookups. For
+    // the hot loops over many members; an entity that lost T during the iteration gets it re-added,
+    // as e.get<T>() would.
+    template <class T>
+    T& get(Entity e) const {
+        static_assert((std::is_same_v<T, I> || ...), "Filter::get: T is not one of the filter's included types");
+        assert(world_ && "filter field used before its group's init");
+        assert(e.isAlive() && e.worldSerial == world_->serial() && "Filter::get on a handle not alive in its world");
+        Pool<T>& pool = *std::get<Pool<T>*>(pools_);
+        if (const std::int32_t slot = pool.slotOf(e.id); slot >= 0) [[likely]]
+            return pool.at(slot);
+        return world_->get<T>(e.id);
+    }
+
+private:
+    World* world_ = nullptr;
+    std::tuple<Pool<I>*...> pools_{};
 };
 
 // The shared objects registered with a group, looked up by their static type.

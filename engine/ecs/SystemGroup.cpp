@@ -1,6 +1,7 @@
 #include "engine/ecs/SystemGroup.hpp"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <typeinfo>
 
 #include <cxxabi.h>
@@ -8,6 +9,7 @@
 namespace engine::ecs {
 
 SystemGroup& SystemGroup::add(std::unique_ptr<ISystem> system) {
+    if (!system) throw std::invalid_argument("engine::ecs::SystemGroup::add: no system given");
     entries_.emplace_back(std::move(system));
     return *this;
 }
@@ -47,8 +49,7 @@ std::string demangledShortName(const std::type_info& info) {
     char* raw = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
     std::string full = status == 0 && raw ? raw : info.name();
     std::free(raw);
-    const auto cut = full.rfind("::");
-    return cut == std::string::npos ? full : full.substr(cut + 2);
+    return detail::withoutNamespaces(full);  // a template system keeps its arguments whole
 }
 }  // namespace
 

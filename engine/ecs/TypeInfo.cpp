@@ -23,9 +23,10 @@ std::string extractTypeName(std::string_view pretty) {
     auto end = pretty.find_first_of(";]", start);
     return std::string(pretty.substr(start, end - start));
 }
+}  // namespace
 
-std::string shortName(const std::string& full) {
-    // Strip namespaces but keep template arguments intact.
+namespace detail {
+std::string withoutNamespaces(std::string_view full) {
     int depth = 0;
     size_t cut = 0;
     for (size_t i = 0; i < full.size(); ++i) {
@@ -33,18 +34,19 @@ std::string shortName(const std::string& full) {
         if (full[i] == '>') --depth;
         if (depth == 0 && full[i] == ':' && i + 1 < full.size() && full[i + 1] == ':') cut = i + 2;
     }
-    return full.substr(cut);
+    return std::string(full.substr(cut));
 }
-}  // namespace
 
-namespace detail {
-TypeId registerType(std::string_view prettyFunction) {
+TypeId registerType(std::string_view prettyFunction, std::atomic<TypeId>& slot) {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
+    if (const TypeId id = slot.load(std::memory_order_relaxed); id != kUnassigned) return id;
     Names& n = names();
     n.full.push_back(extractTypeName(prettyFunction));
-    n.brief.push_back(shortName(n.full.back()));
-    return static_cast<TypeId>(n.full.size() - 1);
+    n.brief.push_back(withoutNamespaces(n.full.back()));
+    const auto id = static_cast<TypeId>(n.full.size() - 1);
+    slot.store(id, std::memory_order_release);
+    return id;
 }
 }  // namespace detail
 

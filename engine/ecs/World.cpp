@@ -1,33 +1,19 @@
 #include "engine/ecs/World.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <stdexcept>
 
 namespace engine::ecs {
-namespace {
-// Worlds by serial, so that a handle can tell whether its world still exists.
-struct WorldTable {
-    std::unordered_map<std::uint32_t, World*> live;
-    std::uint32_t next = 1;
-};
-WorldTable& worlds() {
-    static WorldTable table;
-    return table;
-}
-}  // namespace
 
-World::World() : serial_(worlds().next++) { worlds().live[serial_] = this; }
+World::World() {
+    if (worlds_.empty()) worlds_.push_back(nullptr);  // serial 0 is the empty handle's
+    serial_ = static_cast<std::uint32_t>(worlds_.size());
+    worlds_.push_back(this);
+}
 
 World::~World() {
     if (!destroyed_) destroy();
-    worlds().live.erase(serial_);
-}
-
-World* World::bySerial(std::uint32_t serial) {
-    if (serial == 0) return nullptr;
-    auto& live = worlds().live;
-    auto it = live.find(serial);
-    return it == live.end() || it->second->destroyed_ ? nullptr : it->second;
+    worlds_[serial_] = nullptr;
 }
 
 Entity World::newEntity() {
@@ -38,6 +24,11 @@ Entity World::newEntity() {
     } else {
         id = static_cast<EntityId>(entities_.size());
         entities_.emplace_back();
+        if (entities_.size() > idCoverage_) {
+            // Grows with the entity list's capacity, so this runs a logarithmic number of times.
+            idCoverage_ = entities_.capacity();
+            for (TypeId type : poolOrder_) pools_[type]->coverIds(idCoverage_);
+        }
     }
     EntityData& data = entities_[static_cast<size_t>(id)];
     data.alive = true;
@@ -97,6 +88,10 @@ void World::removeAll(TypeId type) {
 }
 
 FilterData& World::filter(std::vector<TypeId> include, std::vector<TypeId> exclude) {
+    // Membership is re-evaluated when an included or excluded type changes on an entity, and a
+    // newcomer is found through an included type's pool: without one, nobody could ever join.
+    if (include.empty())
+        throw std::invalid_argument("engine::ecs::World::filter: a filter needs at least one included type");
     std::sort(include.begin(), include.end());
     std::sort(exclude.begin(), exclude.end());
     for (auto& f : filters_)
@@ -143,7 +138,7 @@ std::vector<TypeId> Entity::componentTypes() const {
 // --- FilterData ---------------------------------------------------------------------------------
 
 FilterData::FilterData(World& world, std::vector<TypeId> include, std::vector<TypeId> exclude)
-    : world_(world), include_(std::move(include)), exclude_(std::move(exclude)) {}
+    : world_(world), worldSerial_(world.serial()), include_(std::move(include)), exclude_(std::move(exclude)) {}
 
 bool FilterData::matches(EntityId id) const {
     const auto& data = world_.entities_[static_cast<size_t>(id)];
@@ -203,20 +198,15 @@ void FilterData::unlock() {
     pending_.clear();
 }
 
-Entity FilterData::Iterator::operator*() const {
-    const Member& m = filter_->members_[index_];
-    return Entity{m.id, m.generation, filter_->world_.serial()};
-}
-
-void FilterData::Iterator::skipStale() {
+size_t FilterData::firstLiveFrom(size_t index) const {
     // An entity destroyed during the iteration is not handed out again (its id may even be reused).
-    const auto& members = filter_->members_;
-    while (index_ < members.size()) {
-        const Member& m = members[index_];
-        const auto& data = filter_->world_.entities_[static_cast<size_t>(m.id)];
+    while (index < members_.size()) {
+        const Member& m = members_[index];
+        const auto& data = world_.entities_[static_cast<size_t>(m.id)];
         if (data.alive && data.generation == m.generation) break;
-        ++index_;
+        ++index;
     }
+    return index;
 }
 
 }  // namespace engine::ecs

@@ -31,7 +31,7 @@ public:
     std::uint32_t serial() const { return serial_; }
 
     template <class T>
-    T& get(EntityId id);  // get-or-add
+    T& get(EntityId id);  // get-or-add; id must name a live entity of this world
     template <class T>
     bool has(EntityId id) const;
     template <class T>
@@ -49,11 +49,17 @@ public:
     template <class T>
     Pool<T>& pool();
 
-    // Looks up a live world by its serial; nullptr once destroyed.
-    static World* bySerial(std::uint32_t serial);
+    // Looks up a live world by its serial; nullptr once destroyed. Handles ask on every alive test,
+    // has and remove, so it is an indexed load rather than a map lookup.
+    static World* bySerial(std::uint32_t serial) {
+        if (serial >= worlds_.size()) return nullptr;
+        World* w = worlds_[serial];
+        return w && !w->destroyed_ ? w : nullptr;
+    }
 
 private:
     friend class FilterData;
+    friend struct Entity;
     struct EntityData {
         std::uint32_t generation = 1;
         int components = 0;
@@ -64,6 +70,10 @@ private:
     PoolBase* poolOf(TypeId type) const {
         return type < pools_.size() ? pools_[type].get() : nullptr;
     }
+    template <class T>
+    [[gnu::noinline]] Pool<T>& makePool();
+    template <class T>
+    [[gnu::noinline]] T& addComponent(EntityId id);
     void onAdded(EntityId id, TypeId type);
     void onRemoved(EntityId id, TypeId type);
     void eraseComponent(PoolBase& pool, EntityId id);
@@ -74,13 +84,28 @@ private:
     std::vector<TypeId> poolOrder_;                      // types in the order their pools were made
     std::vector<std::unique_ptr<FilterData>> filters_;
     std::vector<std::vector<FilterData*>> filtersByType_;  // filters whose lists mention the type
+    size_t idCoverage_ = 0;  // every pool's sparse index covers at least this many ids
     size_t aliveCount_ = 0;
-    std::uint32_t serial_;
+    std::uint32_t serial_ = 0;
     bool destroyed_ = false;
+
+    // Every world ever made, by serial (0: none); a destroyed world's slot is null. Serials are never
+    // reused, so a handle outliving its world can never reach a newer one.
+    static inline std::vector<World*> worlds_;
 };
 
+// Component access is the hot path of every system: the common case (pool exists, component present)
+// stays inline, the growing paths are out of line.
 template <class T>
 Pool<T>& World::pool() {
+    const TypeId type = typeId<T>();
+    if (type < pools_.size() && pools_[type]) [[likely]]
+        return static_cast<Pool<T>&>(*pools_[type]);
+    return makePool<T>();
+}
+
+template <class T>
+Pool<T>& World::makePool() {
     const TypeId type = typeId<T>();
     if (pools_.size() <= type) {
         pools_.resize(type + 1);
@@ -88,6 +113,7 @@ Pool<T>& World::pool() {
     }
     if (!pools_[type]) {
         pools_[type] = std::make_unique<Pool<T>>();
+        pools_[type]->coverIds(idCoverage_);
         poolOrder_.push_back(type);
     }
     return static_cast<Pool<T>&>(*pools_[type]);
@@ -95,8 +121,17 @@ Pool<T>& World::pool() {
 
 template <class T>
 T& World::get(EntityId id) {
+    const TypeId type = detail::typeIdIfAssigned<T>();  // a type never used yet falls to addComponent
+    if (type < pools_.size()) [[likely]]
+        if (PoolBase* base = pools_[type].get()) [[likely]]
+            if (const std::int32_t slot = base->slotOf(id); slot >= 0) [[likely]]
+                return static_cast<Pool<T>*>(base)->at(slot);
+    return addComponent<T>(id);
+}
+
+template <class T>
+T& World::addComponent(EntityId id) {
     Pool<T>& p = pool<T>();
-    if (p.has(id)) return p.get(id);
     T& value = p.add(id);
     entities_[static_cast<size_t>(id)].components++;
     onAdded(id, p.type());  // touches filters only, never this pool's storage
@@ -126,8 +161,9 @@ inline bool Entity::isAlive() const {
 }
 template <class T>
 T& Entity::get() const {
-    assert(isAlive());
-    return world()->get<T>(id);
+    assert(isAlive() && "Entity::get on a handle that is not alive");
+    // Alive implies its world's slot is set: the checked lookup is left to the assertion.
+    return World::worlds_[worldSerial]->get<T>(id);
 }
 template <class T>
 bool Entity::has() const {
