@@ -1,0 +1,87 @@
+#include "engine/render/GlProgram.hpp"
+
+#include "engine/render/Renderer.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace engine::render_detail {
+
+namespace {
+
+std::string header(bool gles, GLenum stage) {
+    if (!gles) return "#version 330 core\n";
+    std::string text = "#version 300 es\n";
+    if (stage == GL_FRAGMENT_SHADER) {
+        text += "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                "precision highp sampler2DShadow;\n";
+    }
+    return text;
+}
+
+GLuint compile(std::string_view program, GLenum stage, std::string_view source, bool gles, std::string_view defines) {
+    const std::string text = header(gles, stage) + std::string(defines) + std::string(source);
+    const GLuint shader = glCreateShader(stage);
+    const char* pointer = text.c_str();
+    glShaderSource(shader, 1, &pointer, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(std::size_t(std::max(length, 1)), '\0');
+        glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+        glDeleteShader(shader);
+        throw RenderError("Renderer: " + std::string(program) + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                          " shader does not compile (" + (gles ? "GLSL ES 3.00" : "GLSL 3.30") + "):\n" + log.data());
+    }
+    return shader;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource, bool gles,
+                     std::string_view defines) {
+    const GLuint vertex = compile(name, GL_VERTEX_SHADER, vertexSource, gles, defines);
+    GLuint fragment = 0;
+    try {
+        fragment = compile(name, GL_FRAGMENT_SHADER, fragmentSource, gles, defines);
+    } catch (...) {
+        glDeleteShader(vertex);
+        throw;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vertex);
+    glAttachShader(id_, fragment);
+    glLinkProgram(id_);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(std::size_t(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(id_, GLsizei(log.size()), nullptr, log.data());
+        glDeleteProgram(id_);
+        id_ = 0;
+        throw RenderError("Renderer: " + std::string(name) + " program does not link:\n" + log.data());
+    }
+}
+
+GlProgram::GlProgram(GlProgram&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    if (this != &other) {
+        if (id_ != 0) glDeleteProgram(id_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+GlProgram::~GlProgram() {
+    if (id_ != 0) glDeleteProgram(id_);
+}
+
+}  // namespace engine::render_detail

@@ -1,0 +1,91 @@
+// The renderer: owns the GPU meshes, textures and shaders, and draws one RenderFrame into the current
+// OpenGL framebuffer. Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context (the Window makes one);
+// destroy it before the context goes.
+//
+// A frame, in order: the shadow map from the directional light (one pass over the casters, at each
+// mesh's coarsest level of detail), the opaque meshes (instanced, grouped by mesh and level of detail,
+// near to far), the sky behind them, blended meshes far to near, ribbons, 3D text, particles far to
+// near, then the UI in list order in screen pixels. Lighting: wrapped diffuse from the sun with a
+// PCF-filtered shadow, a sky/ground ambient, a little specular and rim light, distance fog to the horizon
+// colour, all in linear light (gamma 2) and written as sRGB.
+#pragma once
+
+#include "engine/render/Handles.hpp"
+#include "engine/render/MeshData.hpp"
+#include "engine/render/PixelImage.hpp"
+#include "engine/render/Primitives.hpp"
+#include "engine/render/RenderFrame.hpp"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+struct RenderError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct RendererOptions {
+    // Multisampling of the 3D part: -1 chooses (4 on a GPU, none on a software rasteriser, where it
+    // costs several times the frame), 0 turns it off.
+    int msaaSamples = -1;
+    int shadowMapSize = 1024;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int shadowCasters = 0;
+    int triangles = 0;
+    int overlayQuads = 0;
+};
+
+class Renderer {
+public:
+    // Compiles the shaders and makes the GPU objects; throws RenderError with the driver's log.
+    explicit Renderer(RendererOptions options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // A built-in mesh (made on first request).
+    MeshId mesh(BuiltinMesh mesh);
+    // A torus of other proportions (hoops); the same proportions give the same mesh.
+    MeshId torusMesh(float majorRadius, float minorRadius);
+    // Uploads a mesh; throws RenderError when the data is inconsistent.
+    MeshId createMesh(const MeshData& data);
+    // A mesh with levels of detail, finest first (at most 3): the coarser ones draw it when it is small
+    // on screen, and the coarsest draws its shadow.
+    MeshId createMesh(std::span<const MeshData> levels);
+    void updateMesh(MeshId mesh, const MeshData& data);
+    void destroyMesh(MeshId mesh);
+
+    // A sprite from pixels (rows bottom-up); smooth: bilinear filtering.
+    TextureId createTexture(const PixelImage& image, bool smooth = true);
+    // A sprite from an image file (PNG and the other formats stb_image reads).
+    std::optional<TextureId> loadTexture(const std::string& path, std::string* error = nullptr);
+    void destroyTexture(TextureId texture);
+
+    // Draws the frame into the framebuffer bound now, of width x height pixels.
+    void render(const RenderFrame& frame, int width, int height);
+
+    // The frame just drawn, read back from the framebuffer it was drawn into. Call it before the
+    // window's swap: after a swap a double-buffered window's back buffer holds nothing defined. Rows bottom-up.
+    PixelImage readPixels() const;
+    // Writes the frame just drawn as a PNG, top row first (0.2-0.4 s at 1080x1920: only on request).
+    // Same timing rule as readPixels.
+    bool capturePng(const std::string& path, std::string* error = nullptr) const;
+
+    const RenderStats& stats() const;
+    bool isGles() const;
+    int msaaSamples() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
