@@ -25,6 +25,9 @@ public:
         return *static_cast<T*>(dataAsset(std::type_index(typeid(T)), path));
     }
 
+    // The path a loaded data asset was read from ("data/Levels"), for messages; empty if unknown.
+    std::string pathOf(const void* record) const;
+
     // Forgets every cached asset (tests that rewrite asset files).
     void clear();
 
@@ -46,9 +49,9 @@ std::string normaliseAssetPath(const std::string& reference);
 // A scene name is one file name in scenes/: no folders, no "..", not empty.
 bool isSafeSceneName(const std::string& name);
 
-// Builds objects described by a JSON object spec into `scene` (used for scenes and prefabs).
-// Throws LoadError; nothing it made is left behind in the scene.
-void buildObjects(Scene& scene, const Json& specs, const std::string& file, const std::string& path,
-                  SceneObject* prefabRoot);
+// Builds objects described by a JSON object spec into `scene` (used for scenes and prefabs; in a
+// prefab, references are names below its root). Throws LoadError; nothing it made is left behind.
+enum class BuildKind { Scene, Prefab };
+void buildObjects(Scene& scene, const Json& specs, const std::string& file, const std::string& path, BuildKind kind);
 
 }  // namespace engine

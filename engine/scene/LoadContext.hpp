@@ -18,6 +18,8 @@ public:
         : file_(std::move(file)), scene_(scene), prefabRoot_(prefabRoot) {}
 
     const std::string& file() const { return file_; }
+    // Inside a prefab, names are looked up from its root.
+    void setPrefabRoot(SceneObject* root) { prefabRoot_ = root; }
 
     [[noreturn]] void fail(const std::string& path, const std::string& message) const;
 

@@ -33,8 +33,8 @@ struct PendingFields {
 
 class Builder {
 public:
-    Builder(Scene& scene, std::string file, SceneObject* prefabRoot)
-        : scene_(scene), file_(std::move(file)), ctx_(file_, &scene, prefabRoot) {}
+    Builder(Scene& scene, std::string file, BuildKind kind)
+        : scene_(scene), file_(std::move(file)), ctx_(file_, &scene), kind_(kind) {}
 
     SceneObject& object(const Json& spec, Transform* parent, const std::string& path) {
         if (!spec.is_object()) ctx_.fail(path, "expected an object, found " + codec::describe(spec));
@@ -52,6 +52,7 @@ public:
             o = &scene_.createObject("", parent);
         }
         made_.push_back(o);
+        if (kind_ == BuildKind::Prefab && made_.size() == 1) ctx_.setPrefabRoot(o);
         if (spec.contains("name")) o->name = string(spec["name"], path + ".name");
         else if (!spec.contains("prefab")) ctx_.fail(path, "an object needs a \"name\"");
         if (spec.contains("tag")) o->tag = string(spec["tag"], path + ".tag");
@@ -150,13 +151,13 @@ private:
     LoadContext ctx_;
     std::vector<SceneObject*> made_;
     std::vector<PendingFields> pending_;
+    BuildKind kind_;
 };
 
 }  // namespace
 
-void buildObjects(Scene& scene, const Json& specs, const std::string& file, const std::string& path,
-                  SceneObject* prefabRoot) {
-    Builder builder(scene, file, prefabRoot);
+void buildObjects(Scene& scene, const Json& specs, const std::string& file, const std::string& path, BuildKind kind) {
+    Builder builder(scene, file, kind);
     try {
         if (specs.is_array()) {
             for (size_t i = 0; i < specs.size(); ++i) builder.object(specs[i], nullptr, path + "[" + std::to_string(i) + "]");
@@ -181,7 +182,7 @@ std::unique_ptr<Scene> SceneManager::buildScene(const std::string& name, int bui
     auto scene = std::make_unique<Scene>(name, buildIndex, false);
     ++building_;
     try {
-        buildObjects(*scene, j["objects"], file, "objects", nullptr);
+        buildObjects(*scene, j["objects"], file, "objects", BuildKind::Scene);
     } catch (...) {
         --building_;
         throw;
@@ -229,7 +230,7 @@ SceneObject& AssetLibrary::prefab(const std::string& reference) {
     if (!j.is_object() || !j.contains("object")) throw LoadError(file + ": expected {\"object\": { ... }}");
     // Templates are built without the lifecycle; the first object made is the root.
     const size_t before = templates_.objects().size();
-    buildObjects(templates_, j["object"], file, "object", nullptr);
+    buildObjects(templates_, j["object"], file, "object", BuildKind::Prefab);
     SceneObject* root = templates_.objects()[before].get();
     prefabs_[path] = root;
     return *root;
@@ -258,6 +259,12 @@ void* AssetLibrary::dataAsset(std::type_index type, const std::string& reference
         throw;
     }
     return record.get();
+}
+
+std::string AssetLibrary::pathOf(const void* record) const {
+    for (const auto& [path, data] : data_)
+        if (data.record.get() == record) return path;
+    return {};
 }
 
 void AssetLibrary::clear() {
