@@ -27,15 +27,17 @@ public:
     static void describe(Describe<MeshRenderer>& d);
 };
 
-// A polyline through world points, drawn as a camera-facing ribbon.
+// A polyline through world points, drawn as a camera-facing ribbon. It holds exactly positionCount()
+// points: a scene file's "points" sets them and their count.
 class LineRenderer : public Component {
 public:
     float width = 0.05f;
     Color color = Color::white();
 
-    int positionCount() const { return static_cast<int>(count_); }
+    int positionCount() const { return static_cast<int>(points_.size()); }
+    // Grows with points at the origin or drops the points past the new count.
     void setPositionCount(int count);
-    // Only the first positionCount() points are drawn.
+    // Copies the first min(positionCount(), points.size()) points; the count stays as it is.
     void setPositions(const std::vector<Vector3>& points);
     void setPosition(int index, Vector3 point);
     const std::vector<Vector3>& positions() const { return points_; }
@@ -44,7 +46,6 @@ public:
 
 private:
     std::vector<Vector3> points_;
-    size_t count_ = 0;
 };
 
 // A particle effect: bursts, lifetime, speed, size and colour over life, gravity, shapes; effects on

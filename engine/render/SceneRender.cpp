@@ -3,6 +3,7 @@
 #include "engine/platform/Assets.hpp"
 #include "engine/platform/Log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -22,15 +23,11 @@ void LineRenderer::describe(Describe<LineRenderer>& d) {
     d.field("width", &LineRenderer::width).field("color", &LineRenderer::color).field("points", &LineRenderer::points_);
 }
 
-void LineRenderer::setPositionCount(int count) {
-    count_ = count < 0 ? 0 : static_cast<size_t>(count);
-    if (points_.size() < count_) points_.resize(count_, Vector3{0.f});
-}
+void LineRenderer::setPositionCount(int count) { points_.resize(count < 0 ? 0 : static_cast<size_t>(count), Vector3{0.f}); }
 
 void LineRenderer::setPositions(const std::vector<Vector3>& points) {
-    const size_t keep = count_;
-    points_ = points;
-    count_ = std::min(keep, points_.size());
+    const size_t n = std::min(points.size(), points_.size());
+    std::copy(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n), points_.begin());
 }
 
 void LineRenderer::setPosition(int index, Vector3 point) {
@@ -227,6 +224,14 @@ MeshId meshFor(Renderer& renderer, const MeshRenderer& r) {
     return id;
 }
 
+// The first drawing component of its kind that is switched on (a disabled sun or sky gives way).
+template <class T>
+T* firstActive() {
+    for (T* c : scenes().findObjectsOfType<T>())
+        if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
 PixelImage makeDisc(int size, float inner, float softness) {
     PixelImage image(size, size);
     const float c = (static_cast<float>(size) - 1.f) * 0.5f;
@@ -262,7 +267,7 @@ void collectSceneDraws(Renderer& renderer, RenderFrame& frame, float aspect) {
         frame.camera.nearPlane = camera->nearClip;
         frame.camera.farPlane = camera->farClip;
     }
-    if (DirectionalLight* sun = scenes().findObjectOfType<DirectionalLight>()) {
+    if (DirectionalLight* sun = firstActive<DirectionalLight>()) {
         frame.light.direction = sun->transform().forward();
         frame.light.color = sun->color;
         frame.light.intensity = sun->intensity;
@@ -270,7 +275,7 @@ void collectSceneDraws(Renderer& renderer, RenderFrame& frame, float aspect) {
         frame.light.shadowStrength = sun->shadowStrength;
         frame.light.shadowDistance = sun->shadowDistance;
     }
-    if (Sky* sky = scenes().findObjectOfType<Sky>()) {
+    if (Sky* sky = firstActive<Sky>()) {
         frame.sky.top = sky->top;
         frame.sky.horizon = sky->horizon;
         frame.sky.bottom = sky->bottom;

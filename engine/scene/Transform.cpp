@@ -12,6 +12,12 @@ std::uint64_t nextStamp() {
 
 void Transform::markChanged() {
     const std::uint64_t stamp = nextStamp();
+    if (children_.empty()) {
+        // The common case (a ball, a prop): no walk needed.
+        worldDirty_ = true;
+        changeStamp_ = stamp;
+        return;
+    }
     // Iterative walk: deep hierarchies (ragdolls, UI) must not recurse per level.
     std::vector<Transform*> stack{this};
     while (!stack.empty()) {

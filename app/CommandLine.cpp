@@ -1,0 +1,115 @@
+#include "app/CommandLine.hpp"
+
+#include <charconv>
+
+namespace Quorvik::app {
+
+const char* usage() {
+    return R"(usage: quorvik [options]            play (the window, from the saved level)
+       quorvik levelcheck [options] play every level with the bot and report
+       quorvik stats [--data-dir DIR]  the level funnel from the recorded analytics
+
+options:
+  --scene NAME        open that scene instead of the boot scene
+  --headless          no window, no GPU; fixed 1/60 s frames, as fast as the machine runs
+  --frames N          stop after N frames
+  --script FILE       timed input: {"events": [{"frame": 10, "pointer": "down", "x": 540, "y": 1200}, ...]}
+  --trace FILE|-      write what happened as JSON Lines
+  --data-dir DIR      stored settings and analytics (default: $XDG_DATA_HOME/quorvik)
+  --seed N            seed of the random generator
+  --size WxH          screen size in pixels (default 1080x1920)
+  --screenshot FILE   write a PNG of the last frame
+  --help, --version
+)";
+}
+
+namespace {
+template <class N>
+bool parseNumber(const std::string& text, N& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    size_t i = 0;
+    if (!args.empty() && args[0] == "levelcheck") o.command = Options::Command::LevelCheck, i = 1;
+    else if (!args.empty() && args[0] == "stats") o.command = Options::Command::Stats, i = 1;
+    auto value = [&](const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) {
+            error = flag + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.command = Options::Command::Help;
+        } else if (a == "--version") {
+            o.command = Options::Command::Version;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--frames") {
+            auto v = value(a);
+            long n = 0;
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, n) || n < 0) {
+                error = "--frames expects a whole number of frames, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--script") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (a == "--trace") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            o.trace = *v;
+        } else if (a == "--data-dir") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--seed") {
+            auto v = value(a);
+            std::uint64_t n = 0;
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, n)) {
+                error = "--seed expects a whole number, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (a == "--size") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            const auto x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v->substr(0, x), w) || !parseNumber(v->substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 8192 || h > 8192) {
+                error = "--size expects WIDTHxHEIGHT in pixels such as 1080x1920, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--screenshot") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (o.command == Options::Command::LevelCheck) {
+            o.rest.push_back(a);
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace Quorvik::app

@@ -1,0 +1,102 @@
+#include "app/Script.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace Quorvik::app {
+
+bool isScriptCall(const std::string& name, bool& takesValue) {
+    static const std::vector<std::pair<std::string, bool>> calls = {
+        {"StartGame", false}, {"ChangeSkin", true}, {"ChangePower", true}, {"LoadNextLevel", false},
+        {"LoadLevel", true},  {"RestartLevel", false}, {"ShowDebug", false}};
+    for (const auto& [n, v] : calls)
+        if (n == name) {
+            takesValue = v;
+            return true;
+        }
+    return false;
+}
+
+std::vector<const ScriptEvent*> Script::at(long frame) const {
+    std::vector<const ScriptEvent*> out;
+    auto it = std::lower_bound(events.begin(), events.end(), frame, [](const ScriptEvent& e, long f) { return e.frame < f; });
+    for (; it != events.end() && it->frame == frame; ++it) out.push_back(&*it);
+    return out;
+}
+
+std::optional<Script> parseScript(const std::string& text, const std::string& fileName, std::string& error) {
+    using nlohmann::json;
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const json::parse_error& e) {
+        error = fileName + ": not valid JSON: " + e.what();
+        return std::nullopt;
+    }
+    auto fail = [&](const std::string& path, const std::string& what) {
+        error = fileName + ": " + path + ": " + what;
+        return std::nullopt;
+    };
+    if (!j.is_object() || !j.contains("events") || !j["events"].is_array())
+        return fail("events", "expected {\"events\": [ ... ]}");
+    Script script;
+    const json& list = j["events"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string path = "events[" + std::to_string(i) + "]";
+        const json& e = list[i];
+        if (!e.is_object()) return fail(path, "expected an event object");
+        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long>() < 0)
+            return fail(path + ".frame", "expected a frame number (0 or more)");
+        ScriptEvent ev;
+        ev.frame = e["frame"].get<long>();
+        if (e.contains("pointer")) {
+            ev.kind = ScriptEvent::Kind::Pointer;
+            if (!e["pointer"].is_string()) return fail(path + ".pointer", "expected \"down\", \"move\" or \"up\"");
+            ev.action = e["pointer"].get<std::string>();
+            if (ev.action != "down" && ev.action != "move" && ev.action != "up")
+                return fail(path + ".pointer", "expected \"down\", \"move\" or \"up\", found \"" + ev.action + "\"");
+            for (const char* axis : {"x", "y"})
+                if (!e.contains(axis) || !e[axis].is_number())
+                    return fail(path + "." + axis, "expected a pointer position in screen pixels");
+            ev.position = {e["x"].get<float>(), e["y"].get<float>()};
+        } else if (e.contains("call")) {
+            ev.kind = ScriptEvent::Kind::Call;
+            if (!e["call"].is_string()) return fail(path + ".call", "expected the name of a UI operation");
+            ev.action = e["call"].get<std::string>();
+            bool takesValue = false;
+            if (!isScriptCall(ev.action, takesValue))
+                return fail(path + ".call", "unknown UI operation \"" + ev.action +
+                                                "\" (StartGame, ChangeSkin, ChangePower, LoadNextLevel, LoadLevel, RestartLevel, ShowDebug)");
+            if (takesValue) {
+                if (!e.contains("value") || !e["value"].is_number()) return fail(path + ".value", ev.action + " needs a number \"value\"");
+                ev.value = e["value"].get<double>();
+            }
+        } else if (e.contains("key")) {
+            ev.kind = ScriptEvent::Kind::Key;
+            if (!e["key"].is_string() || e["key"].get<std::string>().empty()) return fail(path + ".key", "expected a key name such as \"T\"");
+            ev.action = e["key"].get<std::string>();
+        } else {
+            return fail(path, "expected \"pointer\", \"call\" or \"key\"");
+        }
+        script.events.push_back(ev);
+    }
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return script;
+}
+
+std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot open the script";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str(), file.string(), error);
+}
+
+}  // namespace Quorvik::app

@@ -1,0 +1,36 @@
+// Timed input for headless and windowed play: pointer events, calls of the level's UI, keys.
+#pragma once
+
+#include "engine/math/Math.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quorvik::app {
+
+struct ScriptEvent {
+    enum class Kind { Pointer, Call, Key };
+    long frame = 0;
+    Kind kind = Kind::Pointer;
+    std::string action;  // pointer: "down", "move", "up"; call: the UI operation; key: the key name
+    engine::Vector2 position{0.f};
+    std::optional<double> value;  // a call's argument
+};
+
+struct Script {
+    std::vector<ScriptEvent> events;  // sorted by frame, stable
+    // The events of one frame, in file order.
+    std::vector<const ScriptEvent*> at(long frame) const;
+    long lastFrame() const { return events.empty() ? 0 : events.back().frame; }
+};
+
+// Reads a script; on error returns nothing and `error` names the file, the event and what was expected.
+std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error);
+std::optional<Script> parseScript(const std::string& text, const std::string& fileName, std::string& error);
+
+// The UI operations a script may call, with whether they take a value.
+bool isScriptCall(const std::string& name, bool& takesValue);
+
+}  // namespace Quorvik::app

@@ -1,0 +1,29 @@
+#include "app/TraceFile.hpp"
+
+#include "engine/platform/Trace.hpp"
+
+namespace Quorvik::app {
+
+TraceFile::~TraceFile() {
+    engine::setTraceSink(nullptr);
+    if (file_ && ownsFile_) std::fclose(file_);
+    else if (file_) std::fflush(file_);
+}
+
+bool TraceFile::open(const std::string& target) {
+    if (target == "-") {
+        file_ = stdout;
+    } else {
+        file_ = std::fopen(target.c_str(), "w");
+        ownsFile_ = true;
+    }
+    if (!file_) return false;
+    engine::setTraceSink([this](const nlohmann::json& line) {
+        const std::string text = line.dump();
+        std::fwrite(text.data(), 1, text.size(), file_);
+        std::fputc('\n', file_);
+    });
+    return true;
+}
+
+}  // namespace Quorvik::app

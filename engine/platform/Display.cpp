@@ -1,0 +1,142 @@
+#include "engine/platform/Display.hpp"
+
+#include "engine/input/Input.hpp"
+#include "engine/render/Render.hpp"
+#include "engine/render/SceneRender.hpp"
+#include "engine/render/window/Window.hpp"
+#include "engine/ui/Ui.hpp"
+
+#include <SDL.h>
+
+#include <optional>
+
+namespace engine {
+
+struct Display::Impl {
+    std::optional<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    RenderFrame frame;
+    UiDrawList ui;
+    std::vector<InputEvent> events;
+    Uint64 lastTicks = 0;
+    std::optional<std::string> capturePath;
+    bool captured = false;
+    std::string captureError = "no frame was captured";
+};
+
+Display::Display() : impl_(std::make_unique<Impl>()) {}
+Display::~Display() = default;
+
+std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::string& error) {
+    std::unique_ptr<Display> display(new Display());
+    try {
+        WindowOptions w;
+        w.width = options.width;
+        w.height = options.height;
+        w.offscreen = options.offscreen;
+        w.vsync = options.vsync;
+        display->impl_->window.emplace(Window::open(w));
+        display->impl_->renderer = std::make_unique<Renderer>();
+    } catch (const std::exception& e) {
+        error = std::string("cannot open the game's screen: ") + e.what();
+        return nullptr;
+    }
+    // The UI lays out text with the same font the renderer draws.
+    setTextMeasurer([](std::string_view text, float pixelSize, bool bold) {
+        return Font::standard(bold ? FontWeight::Bold : FontWeight::Regular).measure(text, pixelSize);
+    });
+    const Window::Size size = display->impl_->window->drawableSize();
+    input().setScreenSize(size.width, size.height);
+    display->impl_->lastTicks = SDL_GetPerformanceCounter();
+    return display;
+}
+
+int Display::width() const { return impl_->window->drawableSize().width; }
+int Display::height() const { return impl_->window->drawableSize().height; }
+
+bool Display::pollEvents(double& realSeconds) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    realSeconds = static_cast<double>(now - impl_->lastTicks) / static_cast<double>(SDL_GetPerformanceFrequency());
+    impl_->lastTicks = now;
+    impl_->events.clear();
+    impl_->window->pollEvents(impl_->events);
+    const Window::Size size = impl_->window->drawableSize();
+    input().setScreenSize(size.width, size.height);
+    bool keepGoing = true;
+    for (const InputEvent& e : impl_->events) {
+        switch (e.type) {
+            case InputEvent::Type::PointerDown: input().pushPointer(PointerEvent::Type::Down, {e.x, e.y}); break;
+            case InputEvent::Type::PointerMove: input().pushPointer(PointerEvent::Type::Move, {e.x, e.y}); break;
+            case InputEvent::Type::PointerUp: input().pushPointer(PointerEvent::Type::Up, {e.x, e.y}); break;
+            case InputEvent::Type::Key:
+                if (e.key == "Escape") keepGoing = false;
+                input().pushKey(e.key);
+                break;
+            case InputEvent::Type::Quit: keepGoing = false; break;
+        }
+    }
+    return keepGoing;
+}
+
+namespace {
+HorizontalAlign toRenderAlign(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return HorizontalAlign::Left;
+        case TextAlign::Centre: return HorizontalAlign::Centre;
+        case TextAlign::Right: return HorizontalAlign::Right;
+    }
+    return HorizontalAlign::Left;
+}
+
+PixelRect toPixels(const ScreenRect& r) { return {r.x, r.y, r.width, r.height}; }
+}  // namespace
+
+void Display::present() {
+    Impl& d = *impl_;
+    const Window::Size size = d.window->drawableSize();
+    d.frame.clear();
+    collectSceneDraws(*d.renderer, d.frame, static_cast<float>(size.width) / static_cast<float>(size.height));
+
+    d.ui.clear();
+    collectUiDraws(d.ui);
+    for (const UiDrawItem& item : d.ui.items) {
+        UiDraw draw;
+        if (const auto* rect = std::get_if<UiRectDraw>(&item)) {
+            draw.kind = UiDraw::Kind::Rect;
+            draw.rect = toPixels(rect->rect);
+            draw.color = rect->color;
+            draw.alpha = rect->alpha;
+            draw.cornerRadius = rect->cornerRadius;
+            if (!rect->sprite.empty()) draw.texture = spriteTexture(*d.renderer, rect->sprite);
+            if (rect->clip) draw.clipped = true, draw.clip = toPixels(*rect->clip);
+        } else {
+            const auto& text = std::get<UiTextDraw>(item);
+            draw.kind = UiDraw::Kind::Text;
+            draw.text = text.text;
+            draw.position = text.position;
+            draw.pixelSize = text.pixelSize;
+            draw.color = text.color;
+            draw.alpha = text.alpha;
+            draw.align = toRenderAlign(text.align);
+            draw.weight = text.bold ? FontWeight::Bold : FontWeight::Regular;
+            if (text.clip) draw.clipped = true, draw.clip = toPixels(*text.clip);
+        }
+        d.frame.ui.push_back(std::move(draw));
+    }
+    d.renderer->render(d.frame, size.width, size.height);
+    if (d.capturePath) {
+        d.captureError.clear();
+        d.captured = d.renderer->capturePng(*d.capturePath, &d.captureError);
+        d.capturePath.reset();
+    }
+    d.window->swap();
+}
+
+void Display::captureNextFrame(std::string path) { impl_->capturePath = std::move(path); }
+
+bool Display::captureSucceeded(std::string* error) const {
+    if (error) *error = impl_->captureError;
+    return impl_->captured;
+}
+
+}  // namespace engine

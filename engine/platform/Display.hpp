@@ -1,0 +1,46 @@
+// The screen of the game: the window (or an offscreen framebuffer), the renderer, and the step that
+// turns the loaded scenes and the UI into one drawn frame. Headless runs have none.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct DisplayOptions {
+    int width = 1080;
+    int height = 1920;
+    bool offscreen = false;  // no visible window (screenshots in CI); chosen anyway without a display
+    bool vsync = true;
+};
+
+class Display {
+public:
+    // Opens the window and the renderer; on failure returns nothing and says why in `error`.
+    static std::unique_ptr<Display> open(const DisplayOptions& options, std::string& error);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // Step 1 of a frame: the window's pointer and key events go into input(). Returns false when the
+    // player closed the window or pressed Escape. `realSeconds` gets the time since the last call.
+    bool pollEvents(double& realSeconds);
+
+    // Step 7: draws the scenes and the UI, then presents.
+    void present();
+
+    // Asks for the next presented frame to be written as a PNG (read back before it is presented).
+    void captureNextFrame(std::string path);
+    // Whether the last requested capture was written; `error` says why not.
+    bool captureSucceeded(std::string* error = nullptr) const;
+
+    int width() const;
+    int height() const;
+
+private:
+    Display();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

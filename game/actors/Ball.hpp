@@ -1,0 +1,45 @@
+// Every thrown ball, and the ball shown in the hand.
+#pragma once
+
+#include "game/actors/Actor.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Animator;
+class Rigidbody;
+}  // namespace engine
+
+namespace Quorvik {
+
+class Ball : public TriggerActor {
+public:
+    engine::Ref<engine::Animator> Animator;
+    engine::Ref<engine::Rigidbody> Rigidbody;
+    std::vector<engine::Ref<engine::SceneObject>> Skins;  // one child per skin; at most one shown
+    engine::Ref<engine::SceneObject> SkinParent;
+    bool _playable = true;
+
+    void ExpandEntity(engine::ecs::Entity entity) override;
+    void onEnable() override;
+    // Shows the skin chosen in the saved progress; an index outside the list hides them all.
+    void UpdateSkin();
+
+    static void describe(engine::Describe<Ball>& d);
+
+private:
+    bool _enabledOnce = false;
+};
+
+// A debugging aid on a ball: the names of the component types its entity carries.
+class EcsComponentsViewer : public engine::Component {
+public:
+    engine::ecs::Entity entity;
+    std::string _;
+
+    void Init();
+    void update() override;
+};
+
+}  // namespace Quorvik

@@ -1,0 +1,44 @@
+#include "game/core/Progress.hpp"
+
+#include "engine/audio/Audio.hpp"
+#include "engine/platform/Settings.hpp"
+
+namespace Quorvik {
+namespace {
+constexpr const char* kCurrentLevel = "CurrentLevel";
+constexpr const char* kCurrentSkin = "CurrentSkin";
+constexpr const char* kWins = "Wins";
+constexpr const char* kGameStartTimes = "GameStartTimes";
+constexpr const char* kMoney = "Money";
+constexpr const char* kMusicOn = "MusicOn";
+constexpr const char* kControlToggle = "DebugControlToggle";
+}  // namespace
+
+int Progress::CurrentLevel() { return engine::settings().getInt(kCurrentLevel, 0); }
+void Progress::CurrentLevel(int value) { engine::settings().setInt(kCurrentLevel, value); }
+int Progress::CurrentSkin() { return engine::settings().getInt(kCurrentSkin, 0); }
+void Progress::CurrentSkin(int value) { engine::settings().setInt(kCurrentSkin, value); }
+int Progress::Wins() { return engine::settings().getInt(kWins, 0); }
+void Progress::Wins(int value) { engine::settings().setInt(kWins, value); }
+int Progress::GameStartTimes() { return engine::settings().getInt(kGameStartTimes, 0); }
+void Progress::GameStartTimes(int value) { engine::settings().setInt(kGameStartTimes, value); }
+int Progress::Money() { return engine::settings().getInt(kMoney, 0); }
+void Progress::Money(int value) { engine::settings().setInt(kMoney, value); }
+
+std::string Progress::GiveUpPowerKey() {
+    // The stored level counter, not the wrapped scene index: a scene met again later has its own power.
+    return std::to_string(CurrentLevel()) + "GiveUpPower";
+}
+float Progress::GiveUpPower() { return engine::settings().getFloat(GiveUpPowerKey(), 0.f); }
+void Progress::GiveUpPower(float value) { engine::settings().setFloat(GiveUpPowerKey(), value); }
+
+bool Progress::MusicOn() { return engine::settings().getInt(kMusicOn, 1) == 1; }
+void Progress::MusicOn(bool on) {
+    engine::settings().setInt(kMusicOn, on ? 1 : 0);
+    engine::audio().setListenerVolume(on ? 1.f : 0.f);
+}
+
+bool Progress::ControlToggle() { return engine::settings().getInt(kControlToggle, 0) != 0; }
+void Progress::ControlToggle(bool on) { engine::settings().setInt(kControlToggle, on ? 1 : 0); }
+
+}  // namespace Quorvik
