@@ -82,11 +82,13 @@ void SceneManager::removeLoadedListener(int id) {
 
 void SceneManager::goLive(Scene& scene) {
     scene.live_ = true;
-    // Objects woken by an earlier one's awake are woken when made; the index loop picks up the rest.
-    for (size_t i = 0; i < scene.objects_.size(); ++i) {
-        SceneObject& o = *scene.objects_[i];
-        if (!o.transform().parent()) wake(o);
-    }
+    // A snapshot of the roots: an awake may move its object to the persistent scene or make new
+    // objects (which are woken as they are made).
+    std::vector<Ref<SceneObject>> roots;
+    for (const auto& o : scene.objects_)
+        if (!o->transform().parent()) roots.emplace_back(o.get());
+    for (const Ref<SceneObject>& root : roots)
+        if (SceneObject* o = root.get()) wake(*o);
 }
 
 void SceneManager::wake(SceneObject& root) {
