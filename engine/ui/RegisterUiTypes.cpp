@@ -1,5 +1,7 @@
 #include "engine/ui/Ui.hpp"
 
+#include "engine/anim/AnimationRegistry.hpp"
+
 namespace engine {
 
 void registerUiTypes() {
@@ -15,6 +17,15 @@ void registerUiTypes() {
     types().component<GridLayout>("GridLayout");
     types().component<PointerReceiver>("PointerReceiver");
     types().component<EventSystem>("EventSystem");
+
+    // What animator clips may key on UI elements (a scene fader's white screen, a panel's fade).
+    registerAnimatedProperty("Image", "color.a", [](Component& c, float a) {
+        auto& image = static_cast<Image&>(c);
+        Color k = image.color();
+        k.a = a;
+        image.setColor(k);
+    });
+    registerAnimatedProperty("CanvasGroup", "alpha", [](Component& c, float a) { static_cast<CanvasGroup&>(c).setAlpha(a); });
 }
 
 }  // namespace engine

@@ -37,8 +37,9 @@
 
 namespace engine {
 
-// Registers every UI component with the type registry, so scene files and clones know them. Safe to
-// call more than once.
+// Registers every UI component with the type registry, so scene files and clones know them, and the
+// properties animator clips may key: "Image.color.a" and "CanvasGroup.alpha". Call it before reading any
+// animator controller that keys them. Safe to call more than once.
 void registerUiTypes();
 
 }  // namespace engine

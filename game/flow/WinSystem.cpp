@@ -1,0 +1,21 @@
+#include "game/flow/WinSystem.hpp"
+
+#include "game/core/Progress.hpp"
+#include "game/core/RuntimeData.hpp"
+#include "game/core/SceneData.hpp"
+#include "game/core/StaticData.hpp"
+#include "game/ui/UI.hpp"
+
+namespace Quorvik {
+
+void WinSystem::run() {
+    if (_eventFilter.empty()) return;
+    if (Runtime->GameState != GameState::Play) return;
+    Progress::Wins(Progress::Wins() + 1);
+    // The saved level moves on at the moment of the win; the next-level button only loads it.
+    Progress::CurrentLevel(Progress::CurrentLevel() + 1);
+    if (Scene->Confetti) Scene->Confetti->setActive(true);
+    World->newEntity().get<ChangeGameStateEvent>().State = GameState::Win;
+}
+
+}  // namespace Quorvik
