@@ -22,6 +22,8 @@ bool TraceFile::open(const std::string& target) {
         const std::string text = line.dump();
         std::fwrite(text.data(), 1, text.size(), file_);
         std::fputc('\n', file_);
+        // Each line reaches the file as it happens: a test watching a live window reads it while the game runs.
+        std::fflush(file_);
     });
     return true;
 }
