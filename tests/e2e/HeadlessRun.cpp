@@ -90,6 +90,15 @@ int main(int argc, char** argv) {
           "a malformed script exits with 2");
     check(readFile(dir / "err2.txt").find("events[0].pointer") != std::string::npos, "the error names the bad event's field");
 
+    // An empty level list is a clear error at start that names the data file.
+    const fs::path assets = dir / "assets";
+    fs::copy(QUORVIK_ASSETS_DIR, assets, fs::copy_options::recursive);
+    std::ofstream(assets / "data" / "Levels.json") << R"({"Scenes": []})";
+    check(run("QUORVIK_ASSETS='" + assets.string() + "' '" + quorvik + "' --headless --frames 5 --data-dir '" + (dir / "data").string() +
+              "' 2>'" + (dir / "err3.txt").string() + "'") == 2,
+          "an empty level list exits with 2");
+    check(readFile(dir / "err3.txt").find("data/Levels.json: Scenes") != std::string::npos, "the error names the level list's file");
+
     std::error_code ec;
     fs::remove_all(dir, ec);
     if (failures == 0) std::cout << "headless run: all checks passed\n";
