@@ -56,16 +56,14 @@ void BallForceToTargetSystem::run() {
             actor->transform().setRotation(throwOn->Rotation);
             if (engine::Rigidbody* body = actor->Rigidbody.get()) body->setVelocity(throwOn->Velocity);
 
-            if (!target.IgnoreInCount) {
-                ++ball.Jumps;
-                if (Runtime && Runtime->ShowBallEffect && Static && Static->TrickEffect) {
-                    engine::SceneObject& label =
-                        engine::scenes().instantiate(Static->TrickEffect->object(), position, engine::identityRotation());
-                    if (TrickEffect* effect = label.getComponent<TrickEffect>()) effect->SetNumber(ball.Jumps);
-                }
+            const int jumps = target.IgnoreInCount ? ball.Jumps : ++ball.Jumps;
+            if (!target.IgnoreInCount && Runtime->ShowBallEffect && Static->TrickEffect) {
+                engine::SceneObject& label =
+                    engine::scenes().instantiate(Static->TrickEffect->object(), position, engine::identityRotation());
+                if (TrickEffect* effect = label.getComponent<TrickEffect>()) effect->SetNumber(jumps);
             }
             const engine::Vector3 v = throwOn->Velocity;
-            engine::trace("hop", {{"jumps", ball.Jumps}, {"velocity", {v.x, v.y, v.z}}});
+            engine::trace("hop", {{"jumps", jumps}, {"velocity", {v.x, v.y, v.z}}});
         }
         entity.remove<TargetEvent>();
     }

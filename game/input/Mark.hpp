@@ -14,7 +14,7 @@ namespace Quorvik {
 
 class Mark : public engine::Component {
 public:
-    engine::Ref<engine::SceneObject> View;                     // shown while the arc hits something
+    engine::Ref<engine::SceneObject> View;                         // shown while the arc hits something
     std::vector<engine::Ref<engine::MeshRenderer>> MeshRenderers;  // tinted with the arc's colour
 
     static void describe(engine::Describe<Mark>& d);

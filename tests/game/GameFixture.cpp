@@ -69,6 +69,12 @@ void GameFixture::frameOf(double realSeconds) {
     loop_.frame(realSeconds);
 }
 
+void GameFixture::frameWithInput(const std::function<void()>& push) {
+    engine::input().beginFrame();
+    push();
+    loop_.frame(1.0 / 60.0);
+}
+
 void GameFixture::fixedSteps(int count) {
     for (int i = 0; i < count; ++i) {
         engine::time().beginFixedStep();

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneGraph.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     void frames(int count = 1);
     // One whole frame that lasts `realSeconds` of real time (game time is capped per frame as usual).
     void frameOf(double realSeconds);
+    // One whole frame of 1/60 s whose platform events `push` gives to input() after the frame's input
+    // start, as the window does: they go through the frame's own UI dispatch.
+    void frameWithInput(const std::function<void()>& push);
     // Only the fixed-step part of a frame, `count` times: fixed-step callbacks, one physics step, its
     // contact callbacks. Only the physics steps' clock moves on; the per-frame callbacks do not run.
     void fixedSteps(int count = 1);

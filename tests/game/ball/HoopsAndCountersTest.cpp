@@ -79,6 +79,20 @@ TEST_F(Hoops, ABallWithAHopCountsAtTheNextPass) {
     EXPECT_EQ(test::countOf<HoopEvent>(*this), 0u) << "its consumer destroyed it";
 }
 
+TEST_F(Hoops, AHiddenBallIsClearedAfterPlayWhereItWasHidden) {
+    test::TraceLog trace;
+    Ball& b = ballWithJumps(1);
+    hoop("Hoop One").onTriggerEnter(colliderOf(b));
+    frames(5);
+    EXPECT_TRUE(b.Entity.isAlive()) << "kept during play";
+    test::gameOf(*this)._world->newEntity().get<ChangeGameStateEvent>().State = GameState::Win;
+    frames(20);
+    EXPECT_FALSE(b.Entity.isAlive());
+    const auto removed = trace.ofType("remove");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]["position"], test::Json::array({0.f, 3.f, 9.f}));
+}
+
 TEST_F(Hoops, ASecondBallWithinTheCooldownFliesThrough) {
     Ball& first = ballWithJumps(1);
     Ball& second = ballWithJumps(1, {0.5f, 3.f, 9.f});
