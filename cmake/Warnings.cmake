@@ -9,13 +9,19 @@ if(QUORVIK_SANITIZE)
   target_link_options(quorvik_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# quorvik_add_tests(NAME SOURCES... LIBS ...): one GoogleTest binary registered with CTest.
+# quorvik_add_tests(NAME [DRAWS] SOURCES... LIBS ...): one GoogleTest binary registered with CTest.
+# DRAWS marks tests that open an OpenGL driver: the driver keeps a few allocations until exit after it
+# is unloaded, which leak checking cannot tell from ours, so only those tests skip the leak check.
 function(quorvik_add_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DRAWS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main quorvik_warnings)
   target_compile_definitions(${name} PRIVATE QUORVIK_ASSETS_DIR="${QUORVIK_ASSETS_DIR}"
                              QUORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  set(test_env "SDL_AUDIODRIVER=dummy")
+  if(ARG_DRAWS)
+    list(APPEND test_env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${test_env}")
 endfunction()
