@@ -198,6 +198,8 @@ struct TextCase {
     float anchorX;
     const char* name;
 };
+// Shown by name in test listings (the raw bytes would hold a pointer and change from run to run).
+void PrintTo(const TextCase& row, std::ostream* out) { *out << row.name; }
 
 class RenderTextTest : public RenderTest, public ::testing::WithParamInterface<TextCase> {};
 
