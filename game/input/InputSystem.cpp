@@ -7,7 +7,7 @@
 
 namespace Quorvik {
 
-Quorvik::Knob* InputSystem::Knob() const {
+Quorvik::Knob* InputSystem::AimKnob() const {
     if (!UI || !UI->GameScreen) return nullptr;
     return UI->GameScreen->Knob.get();
 }
@@ -24,7 +24,7 @@ void InputSystem::run() {
                 Runtime->StartMousePosition = pointer;
                 // The preview and the turn are refreshed at touch-down with the aim of the last drag.
                 World->newEntity().get<ViewDirectionEvent>().Type = DirectionType::OnDrag;
-                if (Quorvik::Knob* knob = Knob()) {
+                if (Quorvik::Knob* knob = AimKnob()) {
                     knob->object().setActive(true);
                     knob->transform().setPosition({Runtime->StartMousePosition.x, Runtime->StartMousePosition.y, 0.f});
                 }
@@ -36,7 +36,7 @@ void InputSystem::run() {
                 break;
             case TapType::OnEndDrag:
                 World->newEntity().get<ViewDirectionEvent>().Type = DirectionType::OnEndDrag;
-                if (Quorvik::Knob* knob = Knob()) knob->object().setActive(false);
+                if (Quorvik::Knob* knob = AimKnob()) knob->object().setActive(false);
                 break;
             case TapType::OnPointerClick: break;
         }

@@ -15,7 +15,7 @@ public:
     void run() override;
 
 private:
-    Quorvik::Knob* Knob() const;
+    Quorvik::Knob* AimKnob() const;
 
     engine::ecs::Filter<engine::ecs::Inc<TapToScreenEvent>> _filter{this};
 };

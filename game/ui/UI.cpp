@@ -26,6 +26,10 @@ void UI::describe(engine::Describe<UI>& d) {
         .field("EventSystem", &UI::EventSystem);
 }
 
+void UI::awake() {
+    for (UIAction* action : object().getComponentsInChildren<UIAction>(true)) action->Wire();
+}
+
 void UI::onEnable() {
     engine::EventSystem* running = engine::EventSystem::current();
     if (running && EventSystem && running != EventSystem.get()) EventSystem->setEnabled(false);
@@ -61,7 +65,11 @@ void UI::ShowDebug() {
 
 void UIAction::describe(engine::Describe<UIAction>& d) { d.field("Operation", &UIAction::Operation).field("Value", &UIAction::Value); }
 
-void UIAction::awake() {
+void UIAction::awake() { Wire(); }
+
+void UIAction::Wire() {
+    if (_wired) return;
+    _wired = true;
     if (auto* button = object().getComponent<engine::Button>()) {
         _listener = button->onClick.addListener([this] { invoke(0.f); });
     } else if (auto* slider = object().getComponent<engine::Slider>()) {
@@ -72,6 +80,7 @@ void UIAction::awake() {
 }
 
 void UIAction::onDestroy() {
+    if (!_wired) return;
     if (auto* button = object().getComponent<engine::Button>()) button->onClick.removeListener(_listener);
     else if (auto* slider = object().getComponent<engine::Slider>()) slider->onValueChanged.removeListener(_listener);
 }

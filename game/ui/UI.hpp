@@ -19,6 +19,8 @@ public:
     engine::Ref<Quorvik::DebugScreen> DebugScreen;
     engine::Ref<engine::EventSystem> EventSystem;
 
+    // Wires every control of the template, hidden screens included, to its operation.
+    void awake() override;
     // Exactly one dispatcher handles input: a template's own gives way to one already running.
     void onEnable() override;
 
@@ -47,9 +49,14 @@ public:
     void onDestroy() override;
     static void describe(engine::Describe<UIAction>& d);
 
+    // Listens to the button or slider on this object; once. Called when the UI wakes, so that controls
+    // on screens still hidden report from the start (a slider set up by code before it is shown).
+    void Wire();
+
 private:
     void invoke(float sliderValue);
     int _listener = 0;
+    bool _wired = false;
 };
 
 }  // namespace Quorvik

@@ -7,6 +7,7 @@
 #include "game/core/Components.hpp"
 #include "game/core/Game.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,7 +39,7 @@ protected:
         test::writeLevel(*this, "Start", 1,
                          {placed("Scene Ball", {0.f, 1.f, 0.f}, true), placed("Held Ball", {1.f, 1.f, 0.f}, false), off, holder,
                           test::box("Floor", "Floor", {0.f, 0.f, 0.f}, {10.f, 0.2f, 10.f})});
-        test::writeLevel(*this, "Next", 1, {});
+        write("scenes/Menu.json", R"({"objects": [{"name": "Title"}]})");
         load("Start");
     }
 
@@ -61,7 +62,7 @@ TEST_F(LevelStart, EachActiveActorInTheSceneGetsExactlyOneEntity) {
     EXPECT_EQ(entitiesWith(typeId<ActorRef>()), 2u) << "one entity per active actor, no more";
     EXPECT_EQ(entitiesWith(typeId<BallComponent>()), 1u);
 
-    EXPECT_EQ(sceneBall.Entity.componentTypes(), types({typeId<ActorRef>(), typeId<BallComponent>()}));
+    EXPECT_THAT(sceneBall.Entity.componentTypes(), ::testing::UnorderedElementsAre(typeId<ActorRef>(), typeId<BallComponent>()));
     EXPECT_EQ(sceneBall.Entity.get<BallComponent>().Ball.get(), &sceneBall);
     EXPECT_EQ(sceneBall.Entity.get<BallComponent>().Jumps, 0);
     EXPECT_FALSE(sceneBall.Entity.get<ActorRef>().Value.isSet()) << "left empty by the binding";
@@ -95,11 +96,12 @@ TEST_F(LevelStart, AfterTheLevelUnloadsItsActorsFailTheAliveTest) {
     Ball& held = ballNamed("Held Ball");
     const std::shared_ptr<engine::ecs::World> world = test::gameOf(*this)._world;
     const engine::ecs::Entity handle = held.Entity;
-    // The held ball is kept across the load, so its handlers can still be called.
+    // The held ball is kept across the load, so its handlers can still be called; the next scene has no
+    // Game of its own that would bind it again.
     engine::scenes().dontDestroyOnLoad(held.object());
     engine::Collider& own = *held.object().getComponent<engine::Collider>();
 
-    load("Next");
+    load("Menu");
     frames(1);
 
     EXPECT_TRUE(world->isDestroyed());

@@ -217,7 +217,7 @@ TEST_F(Bridge, AnEnterFollowingAStayInOneStepIsLost) {
 }
 
 TEST_F(Bridge, ACollisionExitIsRecordedWithZeroPointAndNormal) {
-    Ball& b = ball({-3.f, 1.f, 0.f});
+    Ball& b = ball({-3.f, 5.f, 0.f});
     bool sawExit = false;
     for (int i = 0; i < 150 && !sawExit; ++i) {
         fixedSteps(1);

@@ -23,7 +23,7 @@ test::Json placedBall(const std::string& name, engine::Vector3 at, bool playable
     return o;
 }
 
-class LevelStart : public ::testing::Test, public test::GameFixture {
+class LevelStartFlow : public ::testing::Test, public test::GameFixture {
 protected:
     // Loads the level and starts its Game, without running a frame: the state after initialisation.
     void open(std::vector<test::Json> objects) {
@@ -35,7 +35,7 @@ protected:
     Ball& ball(const std::string& name) const { return *object(name).getComponent<Ball>(); }
 };
 
-TEST_F(LevelStart, EveryActiveActorIsBoundOnce) {
+TEST_F(LevelStartFlow, EveryActiveActorIsBoundOnce) {
     open({placedBall("Ball One", {0.f, 1.f, 0.f}, true), placedBall("Ball Two", {1.f, 1.f, 0.f}, true),
           placedBall("Held", {2.f, 1.f, 0.f}, false), placedBall("Stored", {3.f, 1.f, 0.f}, true, false)});
     EXPECT_TRUE(ball("Ball One").Entity.isAlive());
@@ -48,7 +48,7 @@ TEST_F(LevelStart, EveryActiveActorIsBoundOnce) {
     EXPECT_EQ(ball("Ball One").World, test::gameOf(*this)._world.get());
 }
 
-TEST_F(LevelStart, ScreensMarkerTimeScaleAndFirstState) {
+TEST_F(LevelStartFlow, ScreensMarkerTimeScaleAndFirstState) {
     open({{{"name", "Landing"}, {"components", test::Json::array({{{"type", "Mark"}, {"View", "Landing"}}})}}});
     Game& game = test::gameOf(*this);
     for (Screen* screen : engine::scenes().findObjectsOfType<Screen>()) EXPECT_EQ(screen->World, game._world.get());
@@ -62,12 +62,12 @@ TEST_F(LevelStart, ScreensMarkerTimeScaleAndFirstState) {
     EXPECT_EQ(test::countOf<ChangeGameStateEvent>(*this), 0u) << "handled by the first run, then removed";
 }
 
-TEST_F(LevelStart, WithoutAMarkTheSceneSettingStays) {
+TEST_F(LevelStartFlow, WithoutAMarkTheSceneSettingStays) {
     open({});
     EXPECT_FALSE(test::gameOf(*this)._scene->Marker.isSet());
 }
 
-TEST_F(LevelStart, AHoopLevelShowsHopLabels) {
+TEST_F(LevelStartFlow, AHoopLevelShowsHopLabels) {
     open({test::hoop("Ring", {0.f, 3.f, 8.f})});
     EXPECT_TRUE(test::runtimeOf(*this).ShowBallEffect);
 }

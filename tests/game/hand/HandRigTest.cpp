@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Bends, FingerBend,
                          ::testing::Values(BendCase{"Open", 0.f, 0.f}, BendCase{"Holding", 0.55f, 0.55f},
                                            BendCase{"Closed", 1.f, 1.f}, BendCase{"BelowZeroIsOpen", -0.5f, 0.f},
                                            BendCase{"AboveOneIsClosed", 1.7f, 1.f}),
-                         [](const ::testing::TestParamInfo<BendCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BendCase>& row) { return std::string(row.param.name); });
 
 TEST_F(HandRig, RotationsBlendLinearlyThenNormaliseRatherThanTurnAtAConstantRate) {
     // A quarter of the way along a 90-degree joint: 21.6 degrees, where a constant-rate turn is at 22.5.

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         AimCase{"HalfSizeScreen", {540, 960}, 80, {270, 600}, {{405, 120}}, {-20, 22.36f, 40}, {-0.25f, 0, 0.5f}, 333.43f, 600},
         // Back at the start: a zero drag gives no velocity, and the heading of the move before stays.
         AimCase{"BackToTheStart", {1080, 1920}, 80, {540, 1200}, {{700, 900}, {540, 1200}}, {0, 0, 0}, {0, 0, 0}, 316.53f, 1200}),
-    [](const ::testing::TestParamInfo<AimCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AimCase>& row) { return std::string(row.param.name); });
 
 // The rule on its own, at the numbers of the worked example.
 TEST(AimFromDrag, TheWorkedExample) {

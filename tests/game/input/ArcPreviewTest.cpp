@@ -61,7 +61,7 @@ TEST_F(ArcPreview, WithoutAimTheArcIsAVerticalDropCutAboveTheFloor) {
 
 TEST_F(ArcPreview, TheLineEndsAtTheLastSampleBeforeTheContact) {
     // A wall across the flight at z = 3.5: samples 8 (z 3.2) and 9 (z 3.6) straddle it.
-    play({throwkit::box("Wall", "Untagged", {0.f, 0.f, 3.6f}, {10.f, -10.f, 0.2f})});
+    play(throwkit::Json::array({throwkit::box("Wall", "Untagged", {0.f, 5.f, 3.6f}, {10.f, 10.f, 0.2f})}));
     const Vector3 v{0.f, 5.f, 4.f};
     view(DirectionType::OnDrag, v);
     ASSERT_EQ(line().positionCount(), 9);
@@ -71,14 +71,14 @@ TEST_F(ArcPreview, TheLineEndsAtTheLastSampleBeforeTheContact) {
 }
 
 TEST_F(ArcPreview, AHitOnTheFirstSegmentLeavesALineOfOnePoint) {
-    play({throwkit::box("Wall", "Untagged", {0.f, 5.f, 0.6f}, {10.f, 10.f, 0.1f})});
+    play(throwkit::Json::array({throwkit::box("Wall", "Untagged", {0.f, 5.f, 0.6f}, {10.f, 10.f, 0.1f})}));
     view(DirectionType::OnDrag, {0.f, 0.f, 10.f});
     ASSERT_EQ(line().positionCount(), 1);
     EXPECT_TRUE(throwkit::near(line().positions()[0], kSpawn));
 }
 
 TEST_F(ArcPreview, WithNothingHitEverySampleIsDrawnAndTheMarkerStaysAsItWas) {
-    play({}, {.floor = false});
+    play(throwkit::Json::array(), {.floor = false});
     const Vector3 before = marker().transform().position();
     view(DirectionType::OnDrag, {3.f, 4.f, 5.f});
     EXPECT_EQ(line().positionCount(), data().ArcResolution);
@@ -97,7 +97,7 @@ TEST_F(ArcPreview, ReleasingHidesTheLineAndTheMarker) {
 }
 
 TEST_F(ArcPreview, WithoutALineNothingIsDrawnButTheReleaseStillHidesTheMarker) {
-    play({}, {.line = false});
+    play(throwkit::Json::array(), {.line = false});
     marker().View->setActive(true);
     view(DirectionType::OnDrag, Vector3{0.f});
     EXPECT_TRUE(throwkit::near(marker().transform().position(), {0.f, 0.f, -30.f})) << "no line, no marker either";
@@ -126,7 +126,7 @@ struct TagCase {
 class MarkerColour : public ArcPreview, public ::testing::WithParamInterface<TagCase> {};
 
 TEST_P(MarkerColour, GreenOnAChairOrASlopeRedOtherwise) {
-    play({throwkit::box("Target", GetParam().tag, {0.f, 0.8f, 0.f}, {1.f, 0.3f, 1.f})});
+    play(throwkit::Json::array({throwkit::box("Target", GetParam().tag, {0.f, 0.8f, 0.f}, {1.f, 0.3f, 1.f})}));
     const engine::Color lineColour = line().color;
     view(DirectionType::OnDrag, Vector3{0.f});
     ASSERT_TRUE(markerShown());
@@ -138,6 +138,6 @@ TEST_P(MarkerColour, GreenOnAChairOrASlopeRedOtherwise) {
 INSTANTIATE_TEST_SUITE_P(Tags, MarkerColour,
                          ::testing::Values(TagCase{"Chair", true}, TagCase{"Slope", true}, TagCase{"Hoop", false},
                                            TagCase{"Floor", false}, TagCase{"Untagged", false}),
-                         [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.tag); });
+                         [](const ::testing::TestParamInfo<TagCase>& row) { return std::string(row.param.tag); });
 
 }  // namespace

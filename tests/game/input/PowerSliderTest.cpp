@@ -16,7 +16,7 @@ using engine::Vector3;
 
 namespace {
 
-class Power : public ::testing::Test, public test::GameFixture {
+class ThrowPower : public ::testing::Test, public test::GameFixture {
 protected:
     void play() { throwkit::playThrowLevel(*this); }
     RuntimeData& runtime() const { return test::runtimeOf(*this); }
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(Power, AFirstStartWithNothingStoredPlaysAt80OnASliderFrom20To160) {
+TEST_F(ThrowPower, AFirstStartWithNothingStoredPlaysAt80OnASliderFrom20To160) {
     play();
     EXPECT_EQ(runtime().Power, 80.f);
     EXPECT_EQ(slider().minValue(), 20.f);
@@ -40,7 +40,7 @@ TEST_F(Power, AFirstStartWithNothingStoredPlaysAt80OnASliderFrom20To160) {
     EXPECT_FALSE(stored());
 }
 
-TEST_F(Power, MovingTheSliderScalesTheNextMovementAndIsRememberedForTheLevel) {
+TEST_F(ThrowPower, MovingTheSliderScalesTheNextMovementAndIsRememberedForTheLevel) {
     play();
     throwkit::beginDragAt(*this, {540, 1200});
     throwkit::moveTo(*this, {540, 1008});
@@ -61,7 +61,7 @@ TEST_F(Power, MovingTheSliderScalesTheNextMovementAndIsRememberedForTheLevel) {
     EXPECT_EQ(test::runtimeOf(*this).Power, 120.f) << "the level starts with it next time";
 }
 
-TEST_F(Power, EachLevelKeepsItsOwnPower) {
+TEST_F(ThrowPower, EachLevelKeepsItsOwnPower) {
     play();
     slider().setValue(150.f);
     frames(1);
@@ -75,15 +75,17 @@ TEST_F(Power, EachLevelKeepsItsOwnPower) {
     EXPECT_EQ(test::runtimeOf(*this).Power, 150.f);
 }
 
-TEST_F(Power, AStoredPowerOutsideTheRangeIsClampedByTheSliderAndStoredClamped) {
+TEST_F(ThrowPower, AStoredPowerOutsideTheRangeIsClampedByTheSliderAndStoredClamped) {
     Progress::GiveUpPower(500.f);
     play();
     EXPECT_EQ(slider().value(), 160.f);
-    EXPECT_EQ(runtime().Power, 160.f) << "the clamped value came back in the start's own run";
+    EXPECT_EQ(runtime().Power, 160.f) << "the clamped value came back in the start's own run (the slider's "
+                                         "report reaches UI.ChangePower only if its wiring exists while the game "
+                                         "screen is still hidden)";
     EXPECT_EQ(Progress::GiveUpPower(), 160.f);
 }
 
-TEST_F(Power, TheLastChangeOfARunDecides) {
+TEST_F(ThrowPower, TheLastChangeOfARunDecides) {
     play();
     for (float value : {30.f, 140.f, 90.f}) test::uiOf(*this).ChangePower(value);
     frames(1);
@@ -91,7 +93,7 @@ TEST_F(Power, TheLastChangeOfARunDecides) {
     EXPECT_EQ(Progress::GiveUpPower(), 90.f);
 }
 
-TEST_F(Power, AThrowUsesThePowerOfTheLastMovement) {
+TEST_F(ThrowPower, AThrowUsesThePowerOfTheLastMovement) {
     play();
     throwOnce();
     frames(10);

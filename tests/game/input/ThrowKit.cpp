@@ -118,6 +118,11 @@ void beginDragAt(test::GameFixture& fixture, engine::Vector2 start) {
     moveTo(fixture, start);
 }
 
+engine::Vector3 vec3(const Json& array) {
+    if (!array.is_array() || array.size() != 3) throw std::runtime_error("not three numbers: " + array.dump());
+    return {array[0].get<float>(), array[1].get<float>(), array[2].get<float>()};
+}
+
 ::testing::AssertionResult near(engine::Vector3 actual, engine::Vector3 expected, float tolerance) {
     const engine::Vector3 d = glm::abs(actual - expected);
     if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return ::testing::AssertionSuccess();

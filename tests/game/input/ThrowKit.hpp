@@ -72,6 +72,9 @@ std::vector<engine::ecs::Entity> entitiesWith(const test::GameFixture& fixture) 
     return out;
 }
 
+// A trace line's array of three numbers.
+engine::Vector3 vec3(const Json& array);
+
 // Each component of a vector near the expected one.
 ::testing::AssertionResult near(engine::Vector3 actual, engine::Vector3 expected, float tolerance = 1e-3f);
 
