@@ -51,7 +51,8 @@ public:
     virtual void onEnable() {}
     virtual void start() {}
     virtual void update() {}
-    virtual void fixedUpdate() {}
+    // The default step marks itself, so the frame stops calling components without a physics step.
+    virtual void fixedUpdate() { fixedUpdateEmpty_ = true; }
     virtual void lateUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
@@ -72,6 +73,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
+    bool fixedUpdateEmpty_ = false;
 };
 
 }  // namespace engine

@@ -399,7 +399,7 @@ void SceneManager::fixedUpdate() {
     const size_t n = live_.size();
     for (size_t i = 0; i < n && i < live_.size(); ++i) {
         Component* c = live_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (c->started_ && !c->fixedUpdateEmpty_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
 }
 

@@ -12,20 +12,31 @@ std::uint64_t nextStamp() {
 
 void Transform::markChanged() {
     const std::uint64_t stamp = nextStamp();
-    if (children_.empty()) {
-        // The common case (a ball, a prop): no walk needed.
-        worldDirty_ = true;
-        changeStamp_ = stamp;
-        return;
-    }
-    // Iterative walk: deep hierarchies (ragdolls, UI) must not recurse per level.
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
+    worldDirty_ = true;
+    changeStamp_ = stamp;
+    if (children_.empty()) return;  // the common case (a prop): no walk
+    // Iterative walk (deep hierarchies such as ragdolls and UI must not recurse per level), on a small
+    // stack in the frame; a tree too large for it spills to the heap.
+    constexpr size_t kInline = 32;
+    Transform* near[kInline];
+    size_t n = 0;
+    std::vector<Transform*> spill;
+    auto push = [&](Transform* t) {
+        if (n < kInline) near[n++] = t;
+        else spill.push_back(t);
+    };
+    for (Transform* c : children_) push(c);
+    while (n > 0 || !spill.empty()) {
+        Transform* t;
+        if (!spill.empty()) {
+            t = spill.back();
+            spill.pop_back();
+        } else {
+            t = near[--n];
+        }
         t->worldDirty_ = true;
         t->changeStamp_ = stamp;
-        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+        for (Transform* c : t->children_) push(c);
     }
 }
 
@@ -76,8 +87,10 @@ void Transform::setRotation(Quaternion world) {
 }
 
 void Transform::setPositionAndRotation(Vector3 world, Quaternion rotation) {
-    setPosition(world);
-    setRotation(rotation);
+    // Both locals first, then one walk of the subtree.
+    localPosition_ = parent_ ? Vector3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.f)) : world;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+    markChanged();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

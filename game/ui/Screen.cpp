@@ -23,17 +23,26 @@ void GameScreen::describe(engine::Describe<GameScreen>& d) {
 
 void WinScreen::describe(engine::Describe<WinScreen>& d) { d.field("CanvasGroup", &WinScreen::CanvasGroup); }
 
+namespace {
+// Fades a canvas group's alpha. The tween holds the group by reference and stops touching it once
+// it is gone: a hidden screen may be destroyed without ever having woken (so without onDestroy).
+engine::TweenHandle fadeAlpha(engine::CanvasGroup& group, float end, float duration) {
+    engine::Ref<engine::CanvasGroup> ref = &group;
+    return engine::tweens().to(
+        &group, [ref] { return ref ? ref->alpha() : 0.f; },
+        [ref](float a) {
+            if (ref) ref->setAlpha(a);
+        },
+        end, duration);
+}
+}  // namespace
+
 void WinScreen::Show() {
     object().setActive(true);
     if (!CanvasGroup) return;
     const StaticData* data = engine::services().get<StaticData>();
-    const float fade = data ? data->FadeTime : 0.5f;
-    const float wait = data ? data->TimeToWin : 2.f;
-    engine::CanvasGroup* group = CanvasGroup.get();
-    group->setAlpha(0.f);
-    engine::tweens()
-        .to(group, [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, 1.f, fade)
-        .delay(wait);
+    CanvasGroup->setAlpha(0.f);
+    fadeAlpha(*CanvasGroup, 1.f, data ? data->FadeTime : 0.5f).delay(data ? data->TimeToWin : 2.f);
 }
 
 void WinScreen::Hide() {
@@ -42,13 +51,10 @@ void WinScreen::Hide() {
         return;
     }
     const StaticData* data = engine::services().get<StaticData>();
-    engine::CanvasGroup* group = CanvasGroup.get();
     engine::Ref<engine::SceneObject> self = &object();
-    engine::tweens()
-        .to(group, [group] { return group->alpha(); }, [group](float a) { group->setAlpha(a); }, 0.f, data ? data->FadeTime : 0.5f)
-        .onComplete([self] {
-            if (self) self->setActive(false);
-        });
+    fadeAlpha(*CanvasGroup, 0.f, data ? data->FadeTime : 0.5f).onComplete([self] {
+        if (self) self->setActive(false);
+    });
 }
 
 void WinScreen::onDestroy() {
