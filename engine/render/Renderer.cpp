@@ -223,8 +223,14 @@ Renderer::Impl::Impl(RendererOptions opts) : options(opts) {
         throw RenderError(std::string("Renderer: needs OpenGL 3.3 core or OpenGL ES 3.0, the context is ") +
                           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     }
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = rendererName.find("llvmpipe") != std::string::npos ||
+                          rendererName.find("softpipe") != std::string::npos ||
+                          rendererName.find("SwiftShader") != std::string::npos;
+    options.shadowTaps = options.shadowTaps <= 1 ? 1 : 4;
     namespace s = render_detail::shaders;
-    lit = GlProgram("lit", s::kLitVertex, s::kLitFragment, gles);
+    lit = GlProgram("lit", s::kLitVertex, s::kLitFragment, gles,
+                    options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP\n" : "");
     shadow = GlProgram("shadow", s::kShadowVertex, s::kShadowFragment, gles);
     overlay = GlProgram("overlay", s::kOverlayVertex, s::kOverlayFragment, gles);
     sky = GlProgram("sky", s::kSkyVertex, s::kSkyFragment, gles);
@@ -242,13 +248,7 @@ Renderer::Impl::Impl(RendererOptions opts) : options(opts) {
     glUseProgram(0);
 
     samples = options.msaaSamples;
-    if (samples < 0) {
-        const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const bool software = renderer.find("llvmpipe") != std::string::npos ||
-                              renderer.find("softpipe") != std::string::npos ||
-                              renderer.find("SwiftShader") != std::string::npos;
-        samples = software ? 0 : 4;
-    }
+    if (samples < 0) samples = software ? 0 : 4;
     if (samples > 0) {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -875,15 +875,16 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     r.drawGroups(0, r.opaqueGroupCount, false);
 
-    // 3. Sky, only where nothing was drawn. From here on one pipeline state serves (blended, depth-tested
-    // with LEQUAL, not writing depth), so a software rasteriser compiles one variant of the overlay shader
-    // for the world's flat things and the UI.
+    // 3. Sky, only where nothing was drawn. From here on one pipeline state serves (depth-tested with
+    // LEQUAL, not writing depth, blended after the sky), so a software rasteriser compiles one variant of
+    // the overlay shader for the world's flat things and the UI.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    // The sky is opaque: drawn unblended, a software rasteriser need not read the target back.
+    r.drawOverlay(Impl::kSkyOverlay, r.skyOverlay, nullptr, false);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    r.drawOverlay(Impl::kSkyOverlay, r.skyOverlay, nullptr, false);
 
     // 4. Blended meshes, far to near.
     if (r.opaqueGroupCount < r.groups.size()) {

@@ -33,6 +33,9 @@ struct RendererOptions {
     // costs several times the frame), 0 turns it off.
     int msaaSamples = -1;
     int shadowMapSize = 1024;
+    // Shadow lookups per pixel (bilinear comparisons), 4 or 1. One is about a fifth cheaper a frame
+    // on a software rasteriser but shows stair steps on near shadows, so 4 is the default everywhere.
+    int shadowTaps = 4;
 };
 
 struct RenderStats {

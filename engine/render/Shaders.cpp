@@ -62,12 +62,17 @@ uniform vec2 uFog;            // start distance, 1 / (end - start); 0 when there
 layout(location = 0) out vec4 oColor;
 
 float sunlight(vec3 s) {
+#ifdef SHADOW_ONE_TAP
+    // One bilinear comparison: a 2x2-texel edge, a quarter of the sampling on a software rasteriser.
+    float sum = texture(uShadowMap, s) * 4.0;
+#else
     // Four bilinear comparisons: a soft 3x3-texel edge.
     vec2 d = uShadowTexel * 0.75;
     float sum = texture(uShadowMap, vec3(s.xy + vec2(-d.x, -d.y), s.z))
               + texture(uShadowMap, vec3(s.xy + vec2( d.x, -d.y), s.z))
               + texture(uShadowMap, vec3(s.xy + vec2(-d.x,  d.y), s.z))
               + texture(uShadowMap, vec3(s.xy + vec2( d.x,  d.y), s.z));
+#endif
     // Outside the map (or past its far side) nothing casts a shadow.
     float inside = step(0.0, s.x) * step(s.x, 1.0) * step(0.0, s.y) * step(s.y, 1.0) * step(s.z, 1.0);
     return mix(1.0, mix(1.0, sum * 0.25, inside), uShadowStrength);
