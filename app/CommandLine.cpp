@@ -20,6 +20,15 @@ options:
   --size WxH          screen size in pixels (default 1080x1920)
   --screenshot FILE   write a PNG of the last frame
   --help, --version
+
+levelcheck options:
+  --level NAME        check only this level scene (repeatable)
+  --samples N         single throws that reach the level played per level (720; coarse 96)
+  --jobs N            worker processes at once (default: every processor)
+  --coarse            a small search, quick enough for CI
+  --solutions DIR     write DIR/<level>.json, a script that replays the level to a win
+  --chart FILE        a PNG chart of the share of scoring single throws per level
+  --seed N            seed of the bot's sampling
 )";
 }
 

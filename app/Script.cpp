@@ -88,6 +88,32 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
     return script;
 }
 
+std::string formatScript(const Script& script) {
+    // Keys in the order a person writes them: the frame first.
+    using json = nlohmann::ordered_json;
+    std::string text = "{\"events\": [";
+    for (size_t i = 0; i < script.events.size(); ++i) {
+        const ScriptEvent& e = script.events[i];
+        json j = json::object();
+        j["frame"] = e.frame;
+        switch (e.kind) {
+            case ScriptEvent::Kind::Pointer:
+                j["pointer"] = e.action;
+                j["x"] = e.position.x;
+                j["y"] = e.position.y;
+                break;
+            case ScriptEvent::Kind::Call:
+                j["call"] = e.action;
+                if (e.value) j["value"] = *e.value;
+                break;
+            case ScriptEvent::Kind::Key: j["key"] = e.action; break;
+        }
+        text += (i == 0 ? "\n  " : ",\n  ") + j.dump();
+    }
+    text += "\n]}\n";
+    return text;
+}
+
 std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

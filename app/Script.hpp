@@ -30,6 +30,9 @@ struct Script {
 std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error);
 std::optional<Script> parseScript(const std::string& text, const std::string& fileName, std::string& error);
 
+// The script as a file holds it, one event to a line; parseScript reads it back to the same events.
+std::string formatScript(const Script& script);
+
 // The UI operations a script may call, with whether they take a value.
 bool isScriptCall(const std::string& name, bool& takesValue);
 

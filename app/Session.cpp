@@ -19,6 +19,7 @@
 #include "game/integration/FennicIntegration.hpp"
 #include "game/ui/UI.hpp"
 
+#include <functional>
 #include <iostream>
 
 namespace Quorvik::app {
@@ -98,6 +99,49 @@ nlohmann::json endLine() {
     return fields;
 }
 
+// The frame loop of a session from frame `first` on: the script's events, one frame, the load-error
+// check, the stop rules. Returns the exit code; `afterFrame` (when set) ends the run early by returning false.
+int runFrames(const Options& options, const Script* script, engine::Display* display,
+              const std::function<bool(long)>& afterFrame, long& framesPlayed, std::string& error, long first = 1) {
+    engine::GameLoop loop;
+    if (display) loop.setRenderer([&] { display->present(); });
+    int exitCode = 0;
+    for (long frame = first;; ++frame) {
+        if (options.frames && frame > *options.frames) break;
+        engine::input().beginFrame();
+        if (script) {
+            if (frame == 1) feedScript(*script, 0);
+            feedScript(*script, frame);
+        }
+        double realSeconds = kHeadlessFrame;
+        if (display && !display->pollEvents(realSeconds)) break;
+        loop.frame(options.headless ? kHeadlessFrame : realSeconds);
+        framesPlayed = frame;
+        if (!engine::scenes().lastLoadError().empty() && options.headless) {
+            error = engine::scenes().lastLoadError();
+            exitCode = 2;
+            break;
+        }
+        if (afterFrame && !afterFrame(frame)) break;
+        // Without a frame limit a headless run ends with its script.
+        if (options.headless && !options.frames && (!script || frame > script->lastFrame() + 600)) break;
+    }
+    return exitCode;
+}
+
+// The first scene of a session, with the publisher integration made before it so that a level opened
+// directly still reports.
+bool loadFirstScene(const std::string& name, std::string& error) {
+    FennicIntegration::ensureInstance();
+    try {
+        engine::scenes().loadNow(name);
+    } catch (const engine::LoadError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int runSession(const Options& options) {
@@ -152,37 +196,16 @@ int runSession(const Options& options) {
     }
 
     // The integration exists before the first scene, so a level opened directly still reports.
-    FennicIntegration::ensureInstance();
-    const std::string first = options.scene.value_or(kBootScene);
-    try {
-        engine::scenes().loadNow(first);
-    } catch (const engine::LoadError& e) {
-        std::cerr << "quorvik: " << e.what() << "\n";
+    if (std::string error; !loadFirstScene(options.scene.value_or(kBootScene), error)) {
+        std::cerr << "quorvik: " << error << "\n";
         engine::removeLogSink(logSink);
         return 2;
     }
 
-    engine::GameLoop loop;
-    if (display) loop.setRenderer([&] { display->present(); });
-    int exitCode = 0;
-    for (long frame = 1;; ++frame) {
-        if (options.frames && frame > *options.frames) break;
-        engine::input().beginFrame();
-        if (script) {
-            if (frame == 1) feedScript(*script, 0);
-            feedScript(*script, frame);
-        }
-        double realSeconds = kHeadlessFrame;
-        if (display && !display->pollEvents(realSeconds)) break;
-        loop.frame(options.headless ? kHeadlessFrame : realSeconds);
-        if (!engine::scenes().lastLoadError().empty() && options.headless) {
-            std::cerr << "quorvik: " << engine::scenes().lastLoadError() << "\n";
-            exitCode = 2;
-            break;
-        }
-        // Without a frame limit a headless run ends with its script.
-        if (options.headless && !options.frames && (!script || frame > script->lastFrame() + 600)) break;
-    }
+    long framesPlayed = 0;
+    std::string loopError;
+    int exitCode = runFrames(options, script ? &*script : nullptr, display.get(), {}, framesPlayed, loopError);
+    if (!loopError.empty()) std::cerr << "quorvik: " << loopError << "\n";
     if (display && options.screenshot) {
         // The last frame's state, drawn once more and read back before it is presented.
         display->captureNextFrame(options.screenshot->string());
@@ -201,6 +224,95 @@ int runSession(const Options& options) {
     FennicIntegration::setStore(nullptr);
     engine::audio().shutdown();
     return exitCode;
+}
+
+struct HeadlessPlay::Impl {
+    PlayRecord record;
+    std::function<void(const nlohmann::json&)> onTrace;
+    bool keep = true;
+    int logSink = -1;
+    int loadedListener = -1;
+    bool open = false;      // set up, and not finished
+    bool loaded = false;    // the scene loaded and no frame failed since
+    glm::ivec2 screen{1080, 1920};
+};
+
+HeadlessPlay::HeadlessPlay(const std::string& scene, std::optional<std::uint64_t> seed, int width, int height)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& p = *impl_;
+    p.open = true;
+    engine::setTraceSink([&p](const nlohmann::json& line) {
+        if (p.onTrace) p.onTrace(line);
+        if (p.keep) p.record.trace.push_back(line);
+    });
+    engine::setTraceClock([] { return engine::time().frameCount(); }, [] { return engine::time().timePrecise(); });
+    p.logSink = engine::addLogSink([](std::string_view line) { engine::trace("log", {{"text", line}}); });
+    p.loadedListener = engine::scenes().addLoadedListener([](engine::Scene& s) { engine::trace("scene", {{"name", s.name()}}); });
+
+    // A fresh player: settings in memory, no analytics table (the integration still traces its events).
+    engine::openSettingsInMemory();
+    FennicIntegration::setStore(nullptr);
+    registerAllTypes();
+    if (!checkGameData(p.record.error)) {
+        p.record.exitCode = 2;
+        return;
+    }
+    if (seed) engine::random().seed(*seed);
+    engine::input().setScreenSize(width, height);
+    p.screen = {width, height};
+    if (!loadFirstScene(scene, p.record.error)) {
+        p.record.exitCode = 2;
+        return;
+    }
+    p.loaded = true;
+}
+
+HeadlessPlay::~HeadlessPlay() {
+    if (impl_ && impl_->open) finish();
+}
+
+bool HeadlessPlay::running() const { return impl_->open && impl_->loaded; }
+long HeadlessPlay::frames() const { return impl_->record.frames; }
+const PlayRecord& HeadlessPlay::record() const { return impl_->record; }
+
+void HeadlessPlay::traceTo(std::function<void(const nlohmann::json&)> onTrace, bool keep) {
+    impl_->onTrace = std::move(onTrace);
+    impl_->keep = keep;
+}
+
+void HeadlessPlay::play(const Script& script, std::optional<long> lastFrame, const std::function<bool(long)>& afterFrame) {
+    Impl& p = *impl_;
+    if (!running()) return;
+    Options options;
+    options.headless = true;
+    options.frames = lastFrame;
+    options.width = p.screen.x;
+    options.height = p.screen.y;
+    const int exitCode = runFrames(options, &script, nullptr, afterFrame, p.record.frames, p.record.error, p.record.frames + 1);
+    if (exitCode != 0) {
+        p.record.exitCode = exitCode;
+        p.loaded = false;
+    }
+}
+
+PlayRecord HeadlessPlay::finish() {
+    Impl& p = *impl_;
+    if (!p.open) return p.record;
+    // As a session: a play that got as far as its first frame ends with the end line.
+    if (p.loaded || p.record.frames > 0) engine::trace("end", endLine());
+    engine::scenes().reset();
+    engine::removeLogSink(p.logSink);
+    engine::scenes().removeLoadedListener(p.loadedListener);
+    engine::setTraceSink(nullptr);
+    p.open = false;
+    return std::move(p.record);
+}
+
+PlayRecord playInMemory(const PlayRequest& request) {
+    HeadlessPlay play(request.scene, request.seed, request.width, request.height);
+    play.traceTo(request.onTrace, request.keepTrace);
+    play.play(request.script, request.frames, request.afterFrame);
+    return play.finish();
 }
 
 }  // namespace Quorvik::app

@@ -1,5 +1,6 @@
 // quorvik: the game, its headless runner, the level bot and the analytics report.
 #include "app/CommandLine.hpp"
+#include "app/LevelCheck.hpp"
 #include "app/Session.hpp"
 #include "app/StatsCommand.hpp"
 #include "engine/platform/DataDir.hpp"
@@ -31,8 +32,7 @@ int main(int argc, char** argv) {
         case Command::Stats:
             return Quorvik::app::runStatsCommand(engine::resolveDataDir(options->dataDir), std::cout);
         case Command::LevelCheck:
-            std::cerr << "quorvik levelcheck: the level bot is not part of this build yet\n";
-            return 2;
+            return Quorvik::app::runLevelCheck(*options);
         case Command::Play:
             return Quorvik::app::runSession(*options);
     }

@@ -1,0 +1,380 @@
+#include "app/BotPlay.hpp"
+
+#include "app/ForkPool.hpp"
+#include "app/Session.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/scene/SceneGraph.hpp"
+#include "game/actors/Ball.hpp"
+#include "game/ball/TargetRigidbody.hpp"
+#include "game/core/Game.hpp"
+#include "game/core/RuntimeData.hpp"
+#include "game/core/SceneData.hpp"
+#include "game/core/StaticData.hpp"
+#include "game/input/SpawnPoint.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace Quorvik::app {
+namespace {
+
+nlohmann::json point(engine::Vector3 p) { return nlohmann::json::array({p.x, p.y, p.z}); }
+
+engine::Vector3 readPoint(const nlohmann::json& j) {
+    if (!j.is_array() || j.size() != 3) return engine::Vector3{0.f};
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+// Where a throw can usefully come down: the top of every chair and slope collider (a ball rests its
+// bottom there, so a little above) and every chain target's own point.
+std::vector<engine::Vector3> aimPoints() {
+    constexpr float kAbove = 0.3f;
+    std::vector<engine::Vector3> points;
+    auto add = [&](engine::Vector3 p) {
+        for (const engine::Vector3& q : points)
+            if (glm::length(p - q) < 0.2f) return;
+        points.push_back(p);
+    };
+    for (const TargetRigidbody* target : engine::scenes().findObjectsOfType<TargetRigidbody>())
+        add(target->transform().position() + engine::Vector3{0.f, kAbove, 0.f});
+    for (const engine::Collider* collider : engine::scenes().findObjectsOfType<engine::Collider>()) {
+        const engine::SceneObject& object = collider->object();
+        if (collider->isTrigger() || !(object.compareTag("Chair") || object.compareTag("Slope"))) continue;
+        const engine::Bounds b = collider->bounds();
+        add({b.center.x, b.max().y + kAbove, b.center.z});
+    }
+    return points;
+}
+
+}  // namespace
+
+const char* toString(LevelKind kind) { return kind == LevelKind::Hoop ? "hoop" : "loop"; }
+
+nlohmann::json Outcome::toJson() const {
+    nlohmann::json points = nlohmann::json::array(), boxes = nlohmann::json::array();
+    for (const engine::Vector3& p : aims) points.push_back(point(p));
+    for (const Box& b : reach) boxes.push_back({point(b.min), point(b.max)});
+    return {{"ok", ok},
+            {"error", error},
+            {"kind", toString(kind)},
+            {"goal", goal},
+            {"timeScale", timeScale},
+            {"win", win},
+            {"lose", lose},
+            {"winTime", winTime},
+            {"launches", launches},
+            {"removes", removes},
+            {"gone", gone},
+            {"maxCount", maxCount},
+            {"endCount", endCount},
+            {"spoiled", spoiled},
+            {"frames", frames},
+            {"spawn", point(spawn)},
+            {"aims", points},
+            {"reach", boxes},
+            {"ballDrag", ballDrag}};
+}
+
+Outcome Outcome::fromJson(const nlohmann::json& j) {
+    Outcome o;
+    o.ok = j.value("ok", false);
+    o.error = j.value("error", std::string());
+    o.kind = j.value("kind", std::string("loop")) == "hoop" ? LevelKind::Hoop : LevelKind::Loop;
+    o.goal = j.value("goal", 0);
+    o.timeScale = j.value("timeScale", 1.f);
+    o.win = j.value("win", false);
+    o.lose = j.value("lose", false);
+    o.winTime = j.value("winTime", 0.0);
+    o.launches = j.value("launches", 0);
+    o.removes = j.value("removes", 0);
+    o.gone = j.value("gone", 0);
+    o.maxCount = j.value("maxCount", 0);
+    o.endCount = j.value("endCount", 0);
+    o.spoiled = j.value("spoiled", false);
+    o.frames = j.value("frames", 0L);
+    if (j.contains("spawn")) o.spawn = readPoint(j["spawn"]);
+    if (j.contains("aims") && j["aims"].is_array())
+        for (const nlohmann::json& p : j["aims"]) o.aims.push_back(readPoint(p));
+    if (j.contains("reach") && j["reach"].is_array())
+        for (const nlohmann::json& b : j["reach"])
+            if (b.is_array() && b.size() == 2) o.reach.push_back({readPoint(b[0]), readPoint(b[1])});
+    o.ballDrag = j.value("ballDrag", 0.f);
+    return o;
+}
+
+namespace {
+
+// The box every collider of the level lies in (balls apart), a little larger: a ball below it, or
+// outside it across and moving further out, can touch nothing again (only gravity acts out there).
+struct Reach {
+    engine::Vector3 min{0.f}, max{0.f};
+    bool set = false;
+
+    static Reach ofLevel() {
+        constexpr float kMargin = 1.f;
+        Reach r;
+        for (const engine::Collider* collider : engine::scenes().findObjectsOfType<engine::Collider>()) {
+            if (collider->object().getComponent<Ball>()) continue;
+            const engine::Bounds b = collider->bounds();
+            r.min = r.set ? glm::min(r.min, b.min()) : b.min();
+            r.max = r.set ? glm::max(r.max, b.max()) : b.max();
+            r.set = true;
+        }
+        r.min -= engine::Vector3{kMargin};
+        r.max += engine::Vector3{kMargin};
+        return r;
+    }
+
+    bool lost(engine::Vector3 p, engine::Vector3 v) const {
+        if (!set) return false;
+        if (p.y < min.y) return true;
+        return (p.x < min.x && v.x <= 0.f) || (p.x > max.x && v.x >= 0.f) || (p.z < min.z && v.z <= 0.f) || (p.z > max.z && v.z >= 0.f);
+    }
+};
+
+// The box of every collider of the level (balls apart), grown by a ball's radius and a margin.
+std::vector<Box> colliderBoxes() {
+    constexpr float kGrow = 0.5f;
+    std::vector<Box> boxes;
+    for (const engine::Collider* collider : engine::scenes().findObjectsOfType<engine::Collider>()) {
+        if (collider->object().getComponent<Ball>()) continue;
+        const engine::Bounds b = collider->bounds();
+        boxes.push_back({b.min() - engine::Vector3{kGrow}, b.max() + engine::Vector3{kGrow}});
+    }
+    return boxes;
+}
+
+// Thrown balls still in play: active, playable, moving under physics and not lost.
+int ballsInPlay(const std::vector<engine::Ref<Ball>>& balls, const Reach& reach) {
+    int n = 0;
+    for (const engine::Ref<Ball>& ref : balls) {
+        const Ball* ball = ref.get();
+        const engine::Rigidbody* body = ball ? ball->Rigidbody.get() : nullptr;
+        if (!ball || !ball->_playable || !ball->object().activeInHierarchy() || !body || body->isKinematic()) continue;
+        if (!reach.lost(ball->transform().position(), body->velocity())) ++n;
+    }
+    return n;
+}
+
+// Watches one attempt's play: the trace lines and, after every frame, the level's records.
+class AttemptWatch {
+public:
+    explicit AttemptWatch(const Attempt& attempt)
+        : attempt_(attempt), lastRelease_(attempt.throws.empty() ? kBotStartFrame : releaseFrame(attempt.throws.back().frame)) {}
+
+    // The frame limit: the watcher normally ends the play well before.
+    long lastFrame() const { return lastRelease_ + static_cast<long>(attempt_.maxSettleSeconds * 60.0) + 60; }
+
+    void onTrace(const nlohmann::json& line) {
+        const std::string type = line.value("type", std::string());
+        if (type == "launch") ++out_.launches;
+        else if (type == "remove") ++out_.removes;
+        else if (type == "hop") lastHop_ = line.value("time", 0.0);
+        else if (type == "state") {
+            const std::string state = line.value("state", std::string());
+            if (state == "Win" && !out_.win) out_.win = true, out_.winTime = line.value("time", 0.0);
+            if (state == "Lose") out_.lose = true;
+        }
+    }
+
+    // False ends the play.
+    bool afterFrame(long frame) {
+        const double now = engine::time().timePrecise();
+        if (frame == lastRelease_) releaseTime_ = now;
+        // Looked up once: the level stays loaded for the whole play (a reload would clear the handle).
+        if (!game_) {
+            game_ = engine::scenes().findObjectOfType<Game>();
+            reach_ = Reach::ofLevel();
+        }
+        const Game* game = game_.get();
+        const RuntimeData* runtime = game ? game->runtime() : nullptr;
+        const SceneData* scene = game ? game->_scene.get() : nullptr;
+        if (attempt_.survey && scene && !surveyed_) {
+            surveyed_ = true;
+            if (const SpawnPoint* spawn = scene->SpawnPointControllDirection.get()) out_.spawn = spawn->transform().position();
+            out_.aims = aimPoints();
+            out_.reach = colliderBoxes();
+            if (game->_static && game->_static->Ball && game->_static->Ball->Rigidbody) out_.ballDrag = game->_static->Ball->Rigidbody->drag();
+        }
+        if (scene) {
+            out_.kind = scene->Hoop > 0 ? LevelKind::Hoop : LevelKind::Loop;
+            out_.goal = scene->Hoop > 0 ? scene->Hoop : scene->BallsCountToWin;
+        }
+        out_.timeScale = engine::time().timeScale();
+        if (runtime) {
+            out_.endCount = out_.kind == LevelKind::Hoop ? runtime->Hoop : runtime->ChairCount;
+            out_.maxCount = std::max(out_.maxCount, out_.endCount);
+            if (out_.kind == LevelKind::Hoop && out_.goal > 0 && runtime->Hoop > out_.goal) out_.spoiled = true;
+        }
+        if (out_.win || out_.lose || out_.spoiled) return false;
+        if (releaseTime_ < 0.0) return true;
+        const double since = now - releaseTime_;
+        // Every ball is gone or out of reach (a throw launches 0.1 s after its release): nothing more can count.
+        if (since > 0.3 && out_.launches > 0 && (frame % 2 == 0 || out_.launches == out_.removes)) {
+            // The balls are looked up again only when one was launched since.
+            if (ballsSeen_ != out_.launches) {
+                balls_.clear();
+                for (Ball* ball : engine::scenes().findObjectsOfType<Ball>()) balls_.emplace_back(ball);
+                ballsSeen_ = out_.launches;
+            }
+            if (out_.launches == out_.removes || ballsInPlay(balls_, reach_) == 0) {
+                out_.gone = out_.launches;
+                return false;
+            }
+        }
+        if (since > 1.0 && out_.launches == 0) return false;
+        double settle = attempt_.settleSeconds;
+        if (out_.kind == LevelKind::Hoop && lastHop_ >= 0.0) settle = std::max(settle, lastHop_ + attempt_.hopExtension - releaseTime_);
+        return since < std::min(settle, attempt_.maxSettleSeconds);
+    }
+
+    Outcome outcome(const PlayRecord& record) {
+        Outcome out = out_;
+        out.frames = record.frames;
+        if (out.gone == 0) out.gone = out.removes;
+        out.ok = record.exitCode == 0;
+        if (!out.ok) out.error = record.error.empty() ? "the play of " + attempt_.level + " failed" : record.error;
+        return out;
+    }
+
+private:
+    const Attempt& attempt_;
+    long lastRelease_;
+    Outcome out_;
+    double releaseTime_ = -1.0;  // game seconds at the last release, once it happened
+    double lastHop_ = -1.0;
+    bool surveyed_ = false;
+    engine::Ref<Game> game_;
+    Reach reach_;
+    std::vector<engine::Ref<Ball>> balls_;
+    int ballsSeen_ = -1;
+};
+
+// Plays on in an open play (loaded, possibly some frames in) with the attempt's throws, and finishes it.
+Outcome playOn(HeadlessPlay& play, const Attempt& attempt) {
+    AttemptWatch watch(attempt);
+    play.traceTo([&](const nlohmann::json& line) { watch.onTrace(line); }, false);
+    play.play(throwScript(attempt.throws), watch.lastFrame(), [&](long frame) { return watch.afterFrame(frame); });
+    return watch.outcome(play.finish());
+}
+
+void writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+// The branching process of one level: it loads the level, plays the frames before any script event,
+// then plays each attempt in a child forked from there, and reports on `fd`: "p <finished>" lines as
+// they come, then one "r <index> <outcome>" line per attempt.
+[[noreturn]] void runBranchingPlay(int fd, const std::string& level, const std::vector<Attempt>& attempts,
+                                   const std::vector<size_t>& indices, int jobs) {
+    engine::setLogToStderr(false);
+    HeadlessPlay play(level);
+    play.traceTo({}, false);
+    play.play(Script{}, kBotStartFrame - 1);
+    std::vector<std::string> texts(indices.size());
+    if (!play.running()) {
+        Outcome failed;
+        failed.error = play.record().error.empty() ? "the level " + level + " could not be played" : play.record().error;
+        for (std::string& t : texts) t = failed.toJson().dump();
+    } else {
+        const ForkPool pool(jobs);
+        const std::vector<ForkResult> results = pool.run(
+            indices.size(), [&](size_t i) { return playOn(play, attempts[indices[i]]).toJson().dump(); },
+            [&](size_t finished) { writeAll(fd, "p " + std::to_string(finished) + "\n"); });
+        for (size_t i = 0; i < results.size(); ++i) {
+            Outcome failed;
+            failed.error = results[i].error;
+            texts[i] = results[i].ok ? results[i].text : failed.toJson().dump();
+        }
+    }
+    for (size_t i = 0; i < indices.size(); ++i) writeAll(fd, "r " + std::to_string(indices[i]) + " " + texts[i] + "\n");
+    ::close(fd);
+    ::_exit(0);
+}
+
+}  // namespace
+
+Outcome playAttempt(const Attempt& attempt) {
+    engine::setLogToStderr(false);
+    HeadlessPlay play(attempt.level);
+    return playOn(play, attempt);
+}
+
+std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs, const std::function<void(size_t)>& progress) {
+    std::vector<Outcome> outcomes(attempts.size());
+    std::vector<bool> answered(attempts.size(), false);
+    size_t finishedBefore = 0;
+    // One branching process per level, in the order the levels first appear.
+    std::vector<std::string> levels;
+    for (const Attempt& a : attempts)
+        if (std::find(levels.begin(), levels.end(), a.level) == levels.end()) levels.push_back(a.level);
+    for (const std::string& level : levels) {
+        std::vector<size_t> indices;
+        for (size_t i = 0; i < attempts.size(); ++i)
+            if (attempts[i].level == level) indices.push_back(i);
+        int fds[2];
+        if (::pipe(fds) != 0) break;
+        std::cout.flush();
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            break;
+        }
+        if (pid == 0) {
+            ::close(fds[0]);
+            runBranchingPlay(fds[1], level, attempts, indices, jobs);
+        }
+        ::close(fds[1]);
+        std::string pending;
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            pending.append(buffer, static_cast<size_t>(n));
+            size_t start = 0;
+            for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+                const std::string line = pending.substr(start, end - start);
+                if (line.rfind("p ", 0) == 0) {
+                    if (progress) progress(finishedBefore + std::strtoul(line.c_str() + 2, nullptr, 10));
+                } else if (line.rfind("r ", 0) == 0) {
+                    const size_t space = line.find(' ', 2);
+                    const size_t index = std::strtoul(line.c_str() + 2, nullptr, 10);
+                    const nlohmann::json j = space == std::string::npos ? nlohmann::json() : nlohmann::json::parse(line.substr(space + 1), nullptr, false);
+                    if (index < outcomes.size() && j.is_object()) {
+                        outcomes[index] = Outcome::fromJson(j);
+                        answered[index] = true;
+                    }
+                }
+            }
+            pending.erase(0, start);
+        }
+        ::close(fds[0]);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        finishedBefore += indices.size();
+        // A level that failed to load reported no progress of its own.
+        if (progress) progress(finishedBefore);
+    }
+    for (size_t i = 0; i < outcomes.size(); ++i)
+        if (!answered[i]) outcomes[i].error = "the worker playing " + attempts[i].level + " stopped without an answer";
+    return outcomes;
+}
+
+}  // namespace Quorvik::app

@@ -1,0 +1,41 @@
+// Work spread over forked copies of this process, a given number at a time. Each job runs in a child of
+// its own, forked from the caller as it stands: the child starts from exactly the caller's state (for the
+// level bot, a process that has played nothing yet, like a fresh `quorvik`), runs the job, hands back a
+// text through a pipe and exits. Jobs cannot disturb each other or the caller.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Quorvik::app {
+
+struct ForkResult {
+    bool ok = false;     // the child finished and handed back its text
+    std::string text;    // what the job returned
+    std::string error;   // why not: the signal or exit status of the child, or the time limit
+};
+
+class ForkPool {
+public:
+    // `jobs` children at most at once (at least 1); a child running longer than `timeoutSeconds` of
+    // wall time is killed and its job fails.
+    explicit ForkPool(int jobs, double timeoutSeconds = 120.0);
+
+    // Runs work(i) for every i in [0, count), each in a forked child; results in index order.
+    // `progress` (when set) is called in this process with the number of finished jobs.
+    // The caller must have no other threads running (a forked child gets only the calling one).
+    std::vector<ForkResult> run(size_t count, const std::function<std::string(size_t)>& work,
+                                const std::function<void(size_t finished)>& progress = {}) const;
+
+    int jobs() const { return jobs_; }
+
+private:
+    int jobs_;
+    double timeoutSeconds_;
+};
+
+// The number of processors this process may run on.
+int availableCores();
+
+}  // namespace Quorvik::app

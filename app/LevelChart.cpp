@@ -1,0 +1,228 @@
+#include "app/LevelChart.hpp"
+
+#include "engine/render/Font.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace Quorvik::app {
+namespace {
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+constexpr Rgba kInk{40, 44, 52, 255};
+constexpr Rgba kGrid{225, 228, 234, 255};
+constexpr Rgba kLine{30, 30, 30, 255};
+
+// Distance-field texels per pixel of the glyph bake (see engine/render/Font.cpp: 32 per texel at the edge).
+constexpr float kSdfValuePerTexel = 32.f;
+constexpr float kBakeEm = 32.f;
+
+// A tiny rasteriser over a PixelImage (origin bottom-left, y up): covered pixels blend over what is there.
+class Canvas {
+public:
+    explicit Canvas(engine::PixelImage& image) : image_(image) {}
+
+    void blend(int x, int y, Rgba c, float coverage) {
+        if (x < 0 || y < 0 || x >= image_.width || y >= image_.height || coverage <= 0.f) return;
+        const float a = std::clamp(coverage, 0.f, 1.f) * (static_cast<float>(c[3]) / 255.f);
+        Rgba p = image_.at(x, y);
+        for (int i = 0; i < 3; ++i)
+            p[static_cast<size_t>(i)] = static_cast<std::uint8_t>(std::lround(p[static_cast<size_t>(i)] * (1.f - a) + c[static_cast<size_t>(i)] * a));
+        p[3] = 255;
+        image_.set(x, y, p);
+    }
+
+    void fillRect(float x0, float y0, float x1, float y1, Rgba c) {
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        for (int y = static_cast<int>(std::floor(y0)); y < static_cast<int>(std::ceil(y1)); ++y)
+            for (int x = static_cast<int>(std::floor(x0)); x < static_cast<int>(std::ceil(x1)); ++x) {
+                // Coverage of the pixel square by the rectangle, so edges at fractions come out soft.
+                const float cx = std::min(x1, x + 1.f) - std::max(x0, static_cast<float>(x));
+                const float cy = std::min(y1, y + 1.f) - std::max(y0, static_cast<float>(y));
+                blend(x, y, c, std::max(0.f, cx) * std::max(0.f, cy));
+            }
+    }
+
+    // A line `width` pixels wide with round ends.
+    void line(engine::Vector2 a, engine::Vector2 b, float width, Rgba c) {
+        const float r = width / 2.f;
+        const int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - r - 1)), x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + r + 1));
+        const int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) - r - 1)), y1 = static_cast<int>(std::ceil(std::max(a.y, b.y) + r + 1));
+        const engine::Vector2 ab = b - a;
+        const float length2 = std::max(1e-6f, ab.x * ab.x + ab.y * ab.y);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const engine::Vector2 p{x + 0.5f, y + 0.5f};
+                const float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2, 0.f, 1.f);
+                const engine::Vector2 d = p - (a + ab * t);
+                blend(x, y, c, r + 0.5f - std::sqrt(d.x * d.x + d.y * d.y));
+            }
+    }
+
+    void disc(engine::Vector2 centre, float radius, Rgba c) { line(centre, centre, radius * 2.f, c); }
+
+    // Text from the game's font: `origin` is the pen start of the first baseline, `angle` turns the text
+    // counter-clockwise (degrees) about it. Glyphs are sampled from the font's distance-field atlas.
+    void text(const std::string& s, engine::Vector2 origin, float size, Rgba c, engine::HorizontalAlign align = engine::HorizontalAlign::Left,
+              float angle = 0.f) {
+        engine::Font& font = engine::Font::standard(engine::FontWeight::Regular);
+        std::vector<engine::Font::GlyphQuad> quads;
+        font.layout(s, size, align, quads);
+        const std::vector<std::uint8_t>& atlas = font.atlasPixels();
+        const int atlasSize = font.atlasSize();
+        const float pixelsPerTexel = size / kBakeEm;
+        const float cs = std::cos(angle * 3.14159265f / 180.f), sn = std::sin(angle * 3.14159265f / 180.f);
+        auto sample = [&](float u, float v) {
+            const float fx = u * atlasSize - 0.5f, fy = v * atlasSize - 0.5f;
+            const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+            const float tx = fx - ix, ty = fy - iy;
+            auto at = [&](int x, int y) {
+                x = std::clamp(x, 0, atlasSize - 1);
+                y = std::clamp(y, 0, atlasSize - 1);
+                return static_cast<float>(atlas[static_cast<size_t>(y) * static_cast<size_t>(atlasSize) + static_cast<size_t>(x)]);
+            };
+            return (at(ix, iy) * (1 - tx) + at(ix + 1, iy) * tx) * (1 - ty) + (at(ix, iy + 1) * (1 - tx) + at(ix + 1, iy + 1) * tx) * ty;
+        };
+        for (const engine::Font::GlyphQuad& q : quads) {
+            // The glyph box's corners on the image, for the pixels to visit.
+            float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+            for (const engine::Vector2 corner : {engine::Vector2{q.x0, q.y0}, {q.x1, q.y0}, {q.x0, q.y1}, {q.x1, q.y1}}) {
+                const engine::Vector2 p = origin + engine::Vector2{corner.x * cs - corner.y * sn, corner.x * sn + corner.y * cs};
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+            for (int y = static_cast<int>(std::floor(minY)); y <= static_cast<int>(std::ceil(maxY)); ++y)
+                for (int x = static_cast<int>(std::floor(minX)); x <= static_cast<int>(std::ceil(maxX)); ++x) {
+                    // Back from the image to the text's own axes.
+                    const engine::Vector2 d{x + 0.5f - origin.x, y + 0.5f - origin.y};
+                    const engine::Vector2 t{d.x * cs + d.y * sn, -d.x * sn + d.y * cs};
+                    if (t.x < q.x0 || t.x > q.x1 || t.y < q.y0 || t.y > q.y1) continue;
+                    const float u = q.u0 + (t.x - q.x0) / (q.x1 - q.x0) * (q.u1 - q.u0);
+                    const float v = q.v0 + (t.y - q.y0) / (q.y1 - q.y0) * (q.v1 - q.v0);
+                    const float inside = (sample(u, v) - 128.f) / kSdfValuePerTexel * pixelsPerTexel;
+                    blend(x, y, c, inside + 0.5f);
+                }
+        }
+    }
+
+    float textWidth(const std::string& s, float size) { return engine::Font::standard(engine::FontWeight::Regular).measure(s, size).x; }
+
+private:
+    engine::PixelImage& image_;
+};
+
+// The top of the share axis: the smallest of a few round values that holds every share.
+double axisTop(double highest) {
+    for (double top : {0.05, 0.1, 0.2, 0.25, 0.5, 0.75, 1.0})
+        if (highest <= top + 1e-9) return top;
+    return 1.0;
+}
+
+std::string percent(double share, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.*f%%", decimals, share * 100.0);
+    return text;
+}
+
+}  // namespace
+
+engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
+    const int n = std::max<int>(1, static_cast<int>(reports.size()));
+    const float left = 100.f, right = 100.f, top = 150.f;
+    const int width = std::max(1000, static_cast<int>(left + right) + 72 * n);
+    const float nameSize = 16.f;
+    const float slot = (static_cast<float>(width) - left - right) / static_cast<float>(n);
+    // Room under the plot for the names: one line when every name fits across its slot, else turned.
+    engine::PixelImage measureOnly(1, 1);
+    Canvas measure(measureOnly);
+    bool across = true;
+    for (const LevelReport& r : reports) across = across && measure.textWidth(r.level, nameSize) <= slot - 6.f;
+    const float bottom = across ? 80.f : 190.f;
+    const int height = static_cast<int>(bottom + top) + 420;
+    engine::PixelImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.set(x, y, kChartBackground);
+    Canvas canvas(image);
+
+    const float plotX0 = left, plotX1 = static_cast<float>(width) - right;
+    const float plotY0 = bottom, plotY1 = static_cast<float>(height) - top;
+    double highestScreen = 0.0, highestReach = 0.0;
+    for (const LevelReport& r : reports) {
+        highestScreen = std::max(highestScreen, r.screenShare());
+        highestReach = std::max(highestReach, r.share());
+    }
+    const double screenAxis = axisTop(highestScreen), reachAxis = axisTop(highestReach);
+    auto yOf = [&](double share, double axis) { return plotY0 + static_cast<float>(share / axis) * (plotY1 - plotY0); };
+    const float middle = static_cast<float>(width) / 2.f;
+
+    canvas.text("Quorvik levels: share of random single throws that score", {middle, static_cast<float>(height) - 52.f}, 30.f, kInk,
+                engine::HorizontalAlign::Centre);
+    canvas.text("bars: of every throw over the screen and the power slider (left axis);  line: of the throws that reach the level (right axis)",
+                {middle, static_cast<float>(height) - 86.f}, 16.f, {110, 116, 128, 255}, engine::HorizontalAlign::Centre);
+
+    // The axes: five grid lines, the bars' shares on the left, the line's on the right.
+    for (int i = 0; i <= 5; ++i) {
+        const float y = yOf(screenAxis * i / 5.0, screenAxis);
+        canvas.fillRect(plotX0, y - 0.5f, plotX1, y + 0.5f, i == 0 ? kInk : kGrid);
+        canvas.text(percent(screenAxis * i / 5.0, screenAxis < 0.1 ? 1 : 0), {plotX0 - 12.f, y - 6.f}, 16.f, kInk, engine::HorizontalAlign::Right);
+        canvas.text(percent(reachAxis * i / 5.0, reachAxis < 0.1 ? 1 : 0), {plotX1 + 12.f, y - 6.f}, 16.f, kLine);
+    }
+
+    // The legend, over the plot, ending at its right edge.
+    const char* lineName = "of the throws that reach the level";
+    float legendWidth = 40.f + canvas.textWidth(lineName, 16.f);
+    for (const char* name : {"loop", "hoop", "not won"}) legendWidth += 26.f + canvas.textWidth(name, 16.f) + 28.f;
+    float lx = plotX1 - legendWidth;
+    const float ly = plotY1 + 16.f;
+    for (const auto& [name, colour] : {std::pair{"loop", kChartLoopColour}, std::pair{"hoop", kChartHoopColour}, std::pair{"not won", kChartNotWonColour}}) {
+        canvas.fillRect(lx, ly, lx + 18.f, ly + 18.f, colour);
+        canvas.text(name, {lx + 26.f, ly + 3.f}, 16.f, kInk);
+        lx += 26.f + canvas.textWidth(name, 16.f) + 28.f;
+    }
+    canvas.line({lx, ly + 9.f}, {lx + 30.f, ly + 9.f}, 2.5f, kLine);
+    canvas.disc({lx + 15.f, ly + 9.f}, 4.f, kLine);
+    canvas.text(lineName, {lx + 40.f, ly + 3.f}, 16.f, kInk);
+
+    const float barWidth = std::min(56.f, slot * 0.62f);
+    std::vector<engine::Vector2> points;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const LevelReport& r = reports[i];
+        const float cx = plotX0 + slot * (static_cast<float>(i) + 0.5f);
+        const float y = yOf(r.screenShare(), screenAxis);
+        const Rgba colour = !r.winnable ? kChartNotWonColour : r.kind == LevelKind::Hoop ? kChartHoopColour : kChartLoopColour;
+        canvas.fillRect(cx - barWidth / 2.f, plotY0, cx + barWidth / 2.f, std::max(y, plotY0 + 2.f), colour);
+        points.push_back({cx, yOf(r.share(), reachAxis)});
+        canvas.text(r.winnable ? percent(r.screenShare(), 2) : "not won", {cx, std::max(y, plotY0 + 2.f) + 8.f}, 13.f, kInk,
+                    engine::HorizontalAlign::Centre);
+
+        // The name under its bar, across when it fits, else turned to read upwards.
+        const float size = nameSize;
+        std::string name = r.level;
+        if (across) {
+            canvas.text(name, {cx, plotY0 - 26.f}, size, kInk, engine::HorizontalAlign::Centre);
+        } else {
+            while (name.size() > 3 && canvas.textWidth(name + "...", size) > bottom - 24.f) name.pop_back();
+            if (name != r.level) name += "...";
+            canvas.text(name, {cx + size * 0.35f, plotY0 - 12.f}, size, kInk, engine::HorizontalAlign::Right, 90.f);
+        }
+    }
+    // The other share as a curve over the bars.
+    for (size_t i = 1; i < points.size(); ++i) canvas.line(points[i - 1], points[i], 2.5f, kLine);
+    for (const engine::Vector2& p : points) canvas.disc(p, 4.5f, kLine);
+    return image;
+}
+
+bool writeShareChart(const std::vector<LevelReport>& reports, const std::filesystem::path& file, std::string& error) {
+    try {
+        const engine::PixelImage image = drawShareChart(reports);
+        if (!image.writePng(file.string(), &error)) return false;
+    } catch (const engine::FontError& e) {
+        error = std::string("the chart needs the game's font: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Quorvik::app

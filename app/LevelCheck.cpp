@@ -1,0 +1,345 @@
+#include "app/LevelCheck.hpp"
+
+#include "app/BotPlay.hpp"
+#include "app/ForkPool.hpp"
+#include "app/LevelChart.hpp"
+#include "app/Registration.hpp"
+#include "engine/platform/Assets.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/platform/Settings.hpp"
+#include "engine/scene/SceneGraph.hpp"
+#include "game/core/StaticData.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+namespace Quorvik::app {
+namespace {
+
+template <class N>
+bool parseNumber(const std::string& text, N& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// One line per level on stderr: rewritten in place on a terminal, printed once when the level is done
+// otherwise (a log file gets no carriage returns).
+class ProgressLine {
+public:
+    ProgressLine(size_t levels) : levels_(levels), terminal_(::isatty(STDERR_FILENO) == 1) {}
+
+    void begin(size_t index, const std::string& level) {
+        index_ = index;
+        level_ = level;
+        started_ = std::chrono::steady_clock::now();
+        show("starting", true);
+    }
+    void stage(const std::string& stage, size_t done, size_t total) {
+        stage_ = stage;
+        std::ostringstream text;
+        text << stage << (total > 1 ? " " + std::to_string(done) + "/" + std::to_string(total) : "");
+        show(text.str(), done == 0 || done == total);
+    }
+    void end(const LevelReport& r) {
+        std::ostringstream text;
+        if (!r.error.empty()) text << "cannot be played: " << r.error;
+        else if (r.winnable) text << "won in " << r.fewestThrows << (r.fewestThrows == 1 ? " throw" : " throws");
+        else text << "NOT WON (" << r.note << ")";
+        text << "; " << std::fixed << std::setprecision(1) << r.share() * 100.0 << "% of " << r.samples
+             << " single throws that reach the level scored (" << std::setprecision(2) << r.screenShare() * 100.0 << "% of all "
+             << r.scanned << "); " << r.plays << " plays in " << std::setprecision(1) << r.seconds << " s";
+        line(text.str());
+        std::cerr << (terminal_ ? "\r\033[K" : "") << line_ << "\n";
+        std::cerr.flush();
+    }
+
+private:
+    void show(const std::string& what, bool force) {
+        if (!terminal_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && now - lastShown_ < std::chrono::milliseconds(100)) return;
+        lastShown_ = now;
+        const double seconds = std::chrono::duration<double>(now - started_).count();
+        std::ostringstream text;
+        text << what << " (" << std::fixed << std::setprecision(1) << seconds << " s)";
+        line(text.str());
+        std::cerr << "\r\033[K" << line_;
+        std::cerr.flush();
+    }
+    void line(const std::string& what) {
+        line_ = "[" + std::to_string(index_ + 1) + "/" + std::to_string(levels_) + "] " + level_ + ": " + what;
+    }
+
+    size_t levels_;
+    bool terminal_;
+    size_t index_ = 0;
+    std::string level_, stage_, line_;
+    std::chrono::steady_clock::time_point started_, lastShown_;
+};
+
+std::filesystem::path selfExecutable() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe;
+}
+
+// A throw-away folder, removed with the object.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvik-levelcheck-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+bool writeText(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::string>& rest, std::string& error) {
+    LevelCheckOptions o;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string& a = rest[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= rest.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return rest[++i];
+        };
+        auto count = [&](int lowest) -> std::optional<int> {
+            auto v = value();
+            if (!v) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(*v, n) || n < lowest) {
+                error = a + " expects a whole number of at least " + std::to_string(lowest) + ", not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            return n;
+        };
+        if (a == "--coarse") {
+            o.coarse = true;
+        } else if (a == "--level") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.levels.push_back(*v);
+        } else if (a == "--samples") {
+            auto n = count(1);
+            if (!n) return std::nullopt;
+            o.samples = *n;
+        } else if (a == "--jobs") {
+            auto n = count(1);
+            if (!n) return std::nullopt;
+            o.jobs = *n;
+        } else if (a == "--solutions") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.solutions = *v;
+        } else if (a == "--chart") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.chart = *v;
+        } else {
+            error = "unknown levelcheck argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out) {
+    size_t nameWidth = 5;
+    for (const LevelReport& r : reports) nameWidth = std::max(nameWidth, r.level.size());
+    const int name = static_cast<int>(nameWidth);
+    out << std::left << std::setw(name) << "level" << "  kind  winnable  throws  scoring   screen  seconds\n";
+    auto fixed = [](double value, int decimals, const char* unit) {
+        std::ostringstream text;
+        text << std::fixed << std::setprecision(decimals) << value << unit;
+        return text.str();
+    };
+    for (const LevelReport& r : reports) {
+        out << std::left << std::setw(name) << r.level << "  " << std::setw(4) << (r.error.empty() ? toString(r.kind) : "-") << "  "
+            << std::setw(8) << (r.winnable ? "yes" : "NO") << "  " << std::right << std::setw(6)
+            << (r.winnable ? std::to_string(r.fewestThrows) : "-") << "  " << std::setw(7) << fixed(r.share() * 100.0, 1, "%") << "  "
+            << std::setw(7) << fixed(r.screenShare() * 100.0, 2, "%") << "  " << std::setw(7) << fixed(r.seconds, 1, "") << "\n";
+    }
+    out << "scoring: of the single throws that reach the level; screen: of all throws over the screen and the power slider\n";
+    for (const LevelReport& r : reports) {
+        if (!r.error.empty()) out << r.level << ": cannot be played: " << r.error << "\n";
+        else if (!r.winnable) out << r.level << ": not won: " << r.note << "\n";
+    }
+}
+
+std::optional<std::string> replayWins(const std::filesystem::path& exe, const std::string& level, const Script& script) {
+    TempDir dir;
+    if (dir.path.empty()) return "cannot make a temporary folder for the replay";
+    const std::filesystem::path file = dir.path / (level + ".json");
+    if (std::string error; !writeText(file, formatScript(script), error)) return error;
+
+    std::vector<std::string> args = {exe.string(), "--headless", "--scene", level, "--script", file.string(),
+                                     "--trace", "-", "--data-dir", (dir.path / "data").string()};
+    int out[2];
+    if (::pipe(out) != 0) return "cannot make a pipe for the replay";
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return "cannot start the replay";
+    }
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string trace;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(out[0], buffer, sizeof(buffer));
+        if (n > 0) trace.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR) break;
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the replay by " + exe.filename().string() + " failed (status " + std::to_string(status) + ")";
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("type", "") == "state" && j.value("state", "") == "Win") return std::nullopt;
+    }
+    return "the win did not replay in a fresh process";
+}
+
+int runLevelCheck(const Options& options) {
+    std::string error;
+    const std::optional<LevelCheckOptions> check = parseLevelCheckOptions(options.rest, error);
+    if (!check) {
+        std::cerr << "quorvik levelcheck: " << error << "\n" << usage();
+        return 2;
+    }
+
+    // The bot's own process plays nothing: every play happens in a forked copy of it as it stands here.
+    engine::setLogToStderr(false);
+    engine::openSettingsInMemory();
+    registerAllTypes();
+    const StaticData* data = nullptr;
+    try {
+        data = &engine::assets().dataAsset<StaticData>("data/StaticData");
+    } catch (const engine::LoadError& e) {
+        std::cerr << "quorvik levelcheck: " << e.what() << "\n";
+        return 2;
+    }
+    std::vector<std::string> levels = check->levels;
+    if (levels.empty()) {
+        if (!data->Levels || data->Levels->Scenes.empty()) {
+            std::cerr << "quorvik levelcheck: data/StaticData.json: the level list is missing or empty\n";
+            return 2;
+        }
+        levels = data->Levels->Scenes;
+    }
+    for (const std::string& level : levels)
+        if (!engine::isSafeSceneName(level) || !engine::assetExists("scenes/" + level + ".json")) {
+            std::cerr << "quorvik levelcheck: no level scene named \"" << level << "\" (looked for "
+                      << (engine::assetRoot() / "scenes" / (level + ".json")).string() << ")\n";
+            return 2;
+        }
+    const std::filesystem::path exe = selfExecutable();
+    if (exe.empty()) {
+        std::cerr << "quorvik levelcheck: cannot find the quorvik executable to replay solutions with\n";
+        return 2;
+    }
+    if (check->solutions) {
+        std::error_code ec;
+        std::filesystem::create_directories(*check->solutions, ec);
+        if (ec) {
+            std::cerr << "quorvik levelcheck: cannot make the solutions folder " << check->solutions->string() << ": " << ec.message() << "\n";
+            return 2;
+        }
+    }
+
+    SearchSettings settings = check->coarse ? SearchSettings::coarse() : SearchSettings{};
+    if (check->samples) settings.samples = *check->samples;
+    if (options.seed) settings.seed = *options.seed;
+    ProgressLine progress(levels.size());
+    std::string stage;
+
+    const int jobs = check->jobs > 0 ? check->jobs : availableCores();
+    const Evaluator evaluate = [&](const std::vector<Attempt>& attempts) {
+        return playAttempts(attempts, jobs, [&](size_t finished) { progress.stage(stage, finished, attempts.size()); });
+    };
+
+    std::vector<LevelReport> reports;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const std::string& level = levels[i];
+        progress.begin(i, level);
+        LevelSearchInput input{level, data->GiveUpPowerMin, data->GiveUpPowerMax, data->GiveUpPowerCooldown};
+        const Verifier verify = [&](const std::vector<TimedThrow>& throws) {
+            progress.stage("replaying the win", 0, 1);
+            return replayWins(exe, level, throwScript(throws));
+        };
+        LevelReport report = searchLevel(input, settings, evaluate, verify, [&](const std::string& s, size_t done, size_t total) {
+            stage = s;
+            progress.stage(s, done, total);
+        });
+        if (check->solutions && report.winnable) {
+            const std::filesystem::path file = *check->solutions / (level + ".json");
+            if (!writeText(file, formatScript(throwScript(report.solution)), error)) {
+                std::cerr << "quorvik levelcheck: " << error << "\n";
+                return 2;
+            }
+        }
+        progress.end(report);
+        reports.push_back(std::move(report));
+    }
+
+    printLevelTable(reports, std::cout);
+    if (check->chart) {
+        if (!writeShareChart(reports, *check->chart, error)) {
+            std::cerr << "quorvik levelcheck: " << error << "\n";
+            return 2;
+        }
+    }
+    const bool allWon = std::all_of(reports.begin(), reports.end(), [](const LevelReport& r) { return r.winnable; });
+    return allWon ? 0 : 1;
+}
+
+}  // namespace Quorvik::app

@@ -1,0 +1,49 @@
+// `quorvik levelcheck`: the level bot. For every level of the list it samples single throws over the
+// screen and the power slider (the share that scores measures how hard the level is), then searches
+// sequences of throws for the fewest that win, playing headless with real physics in forked workers of
+// this process. A table on stdout; progress on stderr; a non-zero exit when a level cannot be won.
+//
+//   --level NAME      check only this scene (repeatable; any scene, listed or not)
+//   --samples N       single throws sampled per level (default 720, coarse 96)
+//   --jobs N          worker processes at once (default: the processors available)
+//   --coarse          a small search, for CI
+//   --solutions DIR   write DIR/<level>.json: a script that replays the level to a win
+//   --chart FILE      a PNG chart of the share of scoring throws per level
+//   --seed N          seed of the bot's sampling (the game's own random stream keeps its default)
+#pragma once
+
+#include "app/CommandLine.hpp"
+#include "app/LevelSearch.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Quorvik::app {
+
+struct LevelCheckOptions {
+    std::vector<std::string> levels;  // empty: the level list
+    std::optional<int> samples;
+    int jobs = 0;                     // 0: the processors available
+    bool coarse = false;
+    std::optional<std::filesystem::path> solutions;
+    std::optional<std::filesystem::path> chart;
+};
+
+// Reads levelcheck's own arguments (Options::rest). On a bad one returns nothing and sets `error`.
+std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::string>& rest, std::string& error);
+
+// Runs the bot. Returns 0 when every level was won, 1 when one was not, 2 for bad arguments or data.
+int runLevelCheck(const Options& options);
+
+// The final table, one row per level.
+void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out);
+
+// Replays `script` as `quorvik --headless --scene <level> --script <file>` in a fresh process of the
+// executable at `exe` (with a throw-away data directory) and says whether its trace shows the state Win.
+// Nothing when it wins; else why not.
+std::optional<std::string> replayWins(const std::filesystem::path& exe, const std::string& level, const Script& script);
+
+}  // namespace Quorvik::app

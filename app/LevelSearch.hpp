@@ -1,0 +1,86 @@
+// The level bot's search over one level: how often a random single throw scores, and the fewest throws
+// it can find that win. It plays through an evaluator (forked workers in the command, a stand-in in tests).
+#pragma once
+
+#include "app/BotPlay.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quorvik::app {
+
+struct SearchSettings {
+    int samples = 720;            // single throws played for the share (of those drawn, the ones that reach the level)
+    int candidates = 12;          // the best scoring single throws, tried as first and as further throws
+    int aimed = 16;               // throws aimed at each chair, slope and chain target
+    float aimSpread = 0.12f;      // their speeds within this share of the aimed one (and headings aside)
+    int refine = 24;              // throws tried near each of the best few scoring ones
+    int refineAround = 6;         // ...that many of them
+    float refineSpread = 0.03f;   // how near, as a share of the pull and power ranges
+    int maxThrows = 6;            // the longest sequence tried
+    int beam = 3;                 // sequences kept from one length to the next (1: greedy)
+    // Game seconds after the hand's cooldown before the next press.
+    std::vector<double> margins = {0.1, 0.7, 1.5, 2.5};
+    double settleSeconds = 4.0;   // game seconds watched after a sequence's last release
+    std::uint64_t seed = 20240611;
+
+    // Small enough for CI: a few dozen plays per stage.
+    static SearchSettings coarse();
+};
+
+// Runs attempts, results in the same order.
+using Evaluator = std::function<std::vector<Outcome>(const std::vector<Attempt>&)>;
+// Whether a winning sequence also wins when replayed as a fresh player would (nullopt: yes); the reason when not.
+using Verifier = std::function<std::optional<std::string>(const std::vector<TimedThrow>&)>;
+// What the search is doing: a stage name and how far through it.
+using SearchProgress = std::function<void(const std::string& stage, size_t done, size_t total)>;
+
+struct LevelReport {
+    std::string level;
+    LevelKind kind = LevelKind::Loop;
+    int goal = 0;
+    std::string error;        // the level could not be played (it cannot be won either)
+    long scanned = 0;         // single throws drawn over the screen and the slider
+    int samples = 0;          // ...of which reached the level and were played
+    int scoring = 0;          // ...of which scored
+    bool winnable = false;
+    int fewestThrows = 0;     // of the shortest winning sequence found (0 when none)
+    std::vector<TimedThrow> solution;  // that sequence, replayed to a win when a verifier was given
+    std::string note;         // why a found win was not taken, when it was not
+    long plays = 0;           // attempts played
+    double seconds = 0.0;     // wall time of the search
+
+    // The share of the throws that reach the level (their flight passes near one of its colliders) that score.
+    double share() const { return samples > 0 ? static_cast<double>(scoring) / samples : 0.0; }
+    // The share of all throws over the screen and slider that score.
+    double screenShare() const { return scanned > 0 ? static_cast<double>(scoring) / static_cast<double>(scanned) : 0.0; }
+};
+
+// The search (see LevelCheck.hpp for the whole bot). `powerMin`/`powerMax` bound the slider,
+// `cooldown` is the hand's cooldown in game seconds.
+struct LevelSearchInput {
+    std::string level;
+    float powerMin = 20.f;
+    float powerMax = 160.f;
+    float cooldown = 0.5f;
+};
+LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& settings, const Evaluator& evaluate,
+                        const Verifier& verify = {}, const SearchProgress& progress = {});
+
+// The ordering of attempts the search keeps: a win first (the earlier the better), then more balls
+// counted at the end (a hoop level's overshoot counts as nothing), fewer balls lost, a higher peak.
+// True when `a` is the better one.
+bool betterOutcome(const Outcome& a, const Outcome& b);
+
+// Up to `count` of the throws, best first, skipping ones whose launch is much like one already taken
+// (so that different targets get their turn), then the best of the rest.
+std::vector<Throw> pickCandidates(const std::vector<Throw>& ranked, size_t count);
+
+// The frame of the next press after a throw pressed on `previous`: past the release, the cooldown and
+// the margin, in frames of the level's time scale.
+long nextPressFrame(long previous, double cooldownSeconds, double marginSeconds, float timeScale);
+
+}  // namespace Quorvik::app

@@ -1,0 +1,139 @@
+// The bot's plays of the real test scene, headless with real physics in forked workers: the survey, an
+// aimed throw that wins, a wild one given up early, and a play branched from the loaded level that comes
+// to the same as a play in a fresh process.
+#include "app/BotPlay.hpp"
+#include "app/ForkPool.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace Quorvik::app;
+
+namespace {
+
+Attempt surveyOf(const std::string& level) {
+    Attempt a;
+    a.level = level;
+    a.survey = true;
+    return a;
+}
+
+// The surveyed aim point nearest `near`.
+engine::Vector3 aimNear(const Outcome& survey, engine::Vector3 near) {
+    engine::Vector3 best = survey.aims.front();
+    for (const engine::Vector3& p : survey.aims)
+        if (glm::length(p - near) < glm::length(best - near)) best = p;
+    return best;
+}
+
+Outcome playFresh(const Attempt& a) {
+    const std::vector<ForkResult> r = ForkPool(1).run(1, [&](size_t) { return playAttempt(a).toJson().dump(); });
+    EXPECT_TRUE(r[0].ok) << r[0].error;
+    return Outcome::fromJson(nlohmann::json::parse(r[0].text));
+}
+
+class BotPlayOfTheTestScene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        survey_ = playAttempts({surveyOf("Test")}, 1).front();
+    }
+    static Outcome survey_;
+};
+Outcome BotPlayOfTheTestScene::survey_;
+
+}  // namespace
+
+TEST_F(BotPlayOfTheTestScene, TheSurveySaysWhatTheLevelIsAndWhereToAim) {
+    ASSERT_TRUE(survey_.ok) << survey_.error;
+    EXPECT_EQ(survey_.kind, LevelKind::Loop);
+    EXPECT_EQ(survey_.goal, 1);
+    EXPECT_FLOAT_EQ(survey_.timeScale, 1.3f);
+    EXPECT_EQ(survey_.launches, 0);
+    EXPECT_FALSE(survey_.win);
+    EXPECT_LT(glm::length(survey_.spawn - engine::Vector3{0.f, 1.6f, 0.f}), 1e-4f);
+    ASSERT_FALSE(survey_.aims.empty());
+    EXPECT_LT(glm::length(aimNear(survey_, {0.f, 0.92f, 5.f}) - engine::Vector3{0.f, 0.92f, 5.f}), 0.25f) << "the top of Chair A";
+    EXPECT_FALSE(survey_.reach.empty());
+    EXPECT_GT(survey_.ballDrag, 0.f);
+}
+
+TEST_F(BotPlayOfTheTestScene, AThrowAimedAtTheFirstChairWinsAndABranchedPlayComesToWhatAFreshOneDoes) {
+    ASSERT_TRUE(survey_.ok) << survey_.error;
+    const std::optional<Throw> aim = aimAt(survey_.spawn, aimNear(survey_, {0.f, 0.92f, 5.f}), 20.f, 160.f);
+    ASSERT_TRUE(aim);
+    Attempt a;
+    a.level = "Test";
+    a.throws = {{*aim, kBotStartFrame + 1}};
+    const Outcome branched = playAttempts({a}, 1).front();
+    ASSERT_TRUE(branched.ok) << branched.error;
+    EXPECT_TRUE(branched.win);
+    EXPECT_TRUE(branched.scored());
+    EXPECT_EQ(branched.launches, 1);
+    const Outcome fresh = playFresh(a);
+    EXPECT_EQ(fresh.toJson(), branched.toJson());
+}
+
+TEST_F(BotPlayOfTheTestScene, AThrowFarOverTheLevelIsGivenUpOnceItIsOutOfReach) {
+    Attempt a;
+    a.level = "Test";
+    a.throws = {{{400.f, -1200.f, 160.f}, kBotStartFrame + 1}};
+    const Outcome o = playAttempts({a}, 1).front();
+    ASSERT_TRUE(o.ok) << o.error;
+    EXPECT_FALSE(o.scored());
+    EXPECT_EQ(o.launches, 1);
+    EXPECT_EQ(o.gone, 1);
+    EXPECT_EQ(o.removes, 0) << "stopped before the ball fell to the kill height";
+    EXPECT_LT(o.frames, releaseFrame(kBotStartFrame + 1) + 120);
+}
+
+TEST_F(BotPlayOfTheTestScene, PlaysManyAttemptsAtOnceAnswersInOrderAndNamesALevelThatIsMissing) {
+    std::vector<Attempt> attempts;
+    for (int i = 0; i < 6; ++i) {
+        Attempt a;
+        a.level = i == 3 ? "Nowhere" : "Test";
+        a.throws = {{{-60.f + 20.f * static_cast<float>(i), -300.f, 60.f}, kBotStartFrame + 1},
+                    {{0.f, -200.f, 60.f}, kBotStartFrame + 40}};
+        attempts.push_back(a);
+    }
+    std::vector<size_t> progress;
+    const std::vector<Outcome> all = playAttempts(attempts, 3, [&](size_t finished) { progress.push_back(finished); });
+    ASSERT_EQ(all.size(), attempts.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i == 3) {
+            EXPECT_FALSE(all[i].ok);
+            EXPECT_NE(all[i].error.find("Nowhere"), std::string::npos) << all[i].error;
+            continue;
+        }
+        ASSERT_TRUE(all[i].ok) << all[i].error;
+        EXPECT_EQ(all[i].launches, 2) << "attempt " << i;
+        // Each answer is its own attempt's: the same as that attempt played alone.
+        if (i == 4) {
+            EXPECT_EQ(all[i].toJson(), playAttempts({attempts[i]}, 1).front().toJson());
+        }
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), attempts.size());
+}
+
+TEST(Outcome, ReadsBackWhatItWrites) {
+    Outcome o;
+    o.ok = true;
+    o.kind = LevelKind::Hoop;
+    o.goal = 3;
+    o.timeScale = 1.3f;
+    o.win = true;
+    o.winTime = 4.25;
+    o.launches = 2;
+    o.removes = 1;
+    o.gone = 2;
+    o.maxCount = 3;
+    o.endCount = 3;
+    o.frames = 321;
+    o.spawn = {0.f, 1.5f, 0.25f};
+    o.aims = {{1.f, 2.f, 3.f}};
+    o.reach = {{{-1.f, 0.f, 2.f}, {1.f, 1.f, 4.f}}};
+    o.ballDrag = 0.05f;
+    const Outcome back = Outcome::fromJson(o.toJson());
+    EXPECT_EQ(back.toJson(), o.toJson());
+    EXPECT_EQ(back.reach, o.reach);
+    EXPECT_EQ(back.kind, LevelKind::Hoop);
+}

@@ -1,0 +1,136 @@
+// What the bot hands over: the solution scripts as files, its own arguments, the table and the chart.
+#include "app/LevelChart.hpp"
+#include "app/LevelCheck.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace Quorvik::app;
+
+TEST(FormatScript, ReadsBackAsTheSameEvents) {
+    const Script script = throwScript({{{-120.f, -400.f, 60.5f}, 3}, {{81.f, -250.f, 90.25f}, 40}});
+    std::string error;
+    const std::optional<Script> back = parseScript(formatScript(script), "solution.json", error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->events.size(), script.events.size());
+    for (size_t i = 0; i < script.events.size(); ++i) {
+        const ScriptEvent &a = script.events[i], &b = back->events[i];
+        EXPECT_EQ(a.frame, b.frame);
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.action, b.action);
+        EXPECT_EQ(a.position, b.position) << "exactly: the bot's positions are eighths of a pixel";
+        EXPECT_EQ(a.value, b.value);
+    }
+    EXPECT_EQ(formatScript(script).rfind("{\"events\": [\n  {\"frame\":2,\"call\":\"StartGame\"},\n", 0), 0u) << "one event a line, the frame first";
+}
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    bool ok;
+    std::string error;
+};
+void PrintTo(const ArgsCase& c, std::ostream* out) {
+    *out << "levelcheck";
+    for (const std::string& a : c.args) *out << " " << a;
+}
+
+class LevelCheckArgs : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(LevelCheckArgs, AreReadOrRefusedWithAReason) {
+    const ArgsCase& c = GetParam();
+    std::string error;
+    const std::optional<LevelCheckOptions> o = parseLevelCheckOptions(c.args, error);
+    EXPECT_EQ(o.has_value(), c.ok) << error;
+    if (!c.ok) {
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelCheckArgs,
+    ::testing::Values(ArgsCase{{}, true, ""},
+                      ArgsCase{{"--coarse", "--jobs", "2", "--samples", "50", "--level", "A", "--level", "B", "--solutions", "s", "--chart", "c.png"},
+                               true, ""},
+                      ArgsCase{{"--jobs", "0"}, false, "--jobs expects a whole number of at least 1, not \"0\""},
+                      ArgsCase{{"--samples", "many"}, false, "--samples expects a whole number of at least 1, not \"many\""},
+                      ArgsCase{{"--chart"}, false, "--chart needs a value"},
+                      ArgsCase{{"--fast"}, false, "unknown levelcheck argument \"--fast\""}));
+
+TEST(LevelCheckArgs, KeepWhatTheySay) {
+    std::string error;
+    const auto o = parseLevelCheckOptions({"--coarse", "--jobs", "3", "--samples", "50", "--level", "A", "--level", "B", "--solutions", "out"}, error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->coarse);
+    EXPECT_EQ(o->jobs, 3);
+    EXPECT_EQ(o->samples, 50);
+    EXPECT_EQ(o->levels, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(o->solutions, std::filesystem::path("out"));
+    EXPECT_FALSE(o->chart);
+}
+
+namespace {
+LevelReport report(const std::string& level, LevelKind kind, bool won, int throws, int scoring, int samples, long scanned) {
+    LevelReport r;
+    r.level = level;
+    r.kind = kind;
+    r.winnable = won;
+    r.fewestThrows = throws;
+    r.scoring = scoring;
+    r.samples = samples;
+    r.scanned = scanned;
+    r.seconds = 1.25;
+    if (!won) r.note = "no throw scored";
+    return r;
+}
+}  // namespace
+
+TEST(LevelTable, HasARowPerLevelAndSaysWhyALevelWasNotWon) {
+    std::ostringstream out;
+    printLevelTable({report("Level01", LevelKind::Loop, true, 1, 30, 100, 2000), report("Level02", LevelKind::Hoop, false, 0, 0, 100, 4000)}, out);
+    const std::string table = out.str();
+    EXPECT_EQ(table.rfind("level    kind  winnable  throws  scoring   screen  seconds\n", 0), 0u) << table;
+    EXPECT_NE(table.find("Level01  loop  yes            1    30.0%    1.50%      1.2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Level02  hoop  NO             -     0.0%    0.00%      1.2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Level02: not won: no throw scored\n"), std::string::npos) << table;
+}
+
+TEST(ShareChart, DrawsABarPerLevelInItsKindsColourWithTheTitleAbove) {
+    const std::vector<LevelReport> reports = {report("Level01", LevelKind::Loop, true, 1, 40, 100, 2000),
+                                              report("Level02", LevelKind::Hoop, true, 2, 20, 100, 2000),
+                                              report("Level03", LevelKind::Loop, false, 0, 10, 100, 2000)};
+    const engine::PixelImage image = drawShareChart(reports);
+    ASSERT_GE(image.width, 1000);
+    ASSERT_GT(image.width, image.height);
+    // The plot spans the width between 100-pixel margins; each bar stands in the middle of its slot,
+    // and just above the axis its colour shows.
+    const float slot = static_cast<float>(image.width - 200) / 3.f;
+    int axis = -1;
+    for (int y = 0; y < image.height && axis < 0; ++y)
+        if (image.at(static_cast<int>(100 + slot * 0.5f), y) == kChartLoopColour) axis = y;
+    ASSERT_GE(axis, 0) << "the first bar is drawn";
+    EXPECT_EQ(image.at(static_cast<int>(100 + slot * 1.5f), axis + 3), kChartHoopColour);
+    EXPECT_EQ(image.at(static_cast<int>(100 + slot * 2.5f), axis + 3), kChartNotWonColour);
+    // The first bar's share (2%) is twice the second's (1%).
+    auto barTop = [&](float x) {
+        int y = axis;
+        while (y < image.height && image.at(static_cast<int>(x), y) != kChartBackground) ++y;
+        return y - axis;
+    };
+    EXPECT_NEAR(barTop(100 + slot * 0.5f), 2 * barTop(100 + slot * 1.5f), 3);
+    // The title: dark text in the top band.
+    int ink = 0;
+    for (int y = image.height - 70; y < image.height - 30; ++y)
+        for (int x = 0; x < image.width; ++x) ink += image.at(x, y)[0] < 100;
+    EXPECT_GT(ink, 500);
+}
+
+TEST(ShareChart, IsWrittenAsAPngOrSaysWhyNot) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("quorvik-chart-test-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(writeShareChart({report("Level01", LevelKind::Loop, true, 1, 40, 100, 2000)}, file, error)) << error;
+    const std::optional<engine::PixelImage> back = engine::PixelImage::loadFile(file.string(), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width, drawShareChart({report("Level01", LevelKind::Loop, true, 1, 40, 100, 2000)}).width);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(writeShareChart({}, "/nonexistent-folder/chart.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/chart.png"), std::string::npos) << error;
+}

@@ -1,0 +1,250 @@
+// The bot's search over a stand-in level: a few lines that say what each attempt would come to, so the
+// share, the aimed throws, the sequences, the replay check and the ordering of outcomes can be checked
+// without physics.
+#include "app/LevelSearch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <ostream>
+
+using namespace Quorvik::app;
+
+namespace {
+
+// A stand-in loop level: a ball thrown within `width` m/s of the launch (0, 3, 6) lands in the loop; it
+// needs `goal` balls in it at once, and a ball pressed less than `spacing` frames after the one before
+// knocks that one out.
+struct FakeLoop {
+    int goal = 2;
+    float width = 0.6f;
+    long spacing = 40;
+    bool reachable = true;
+    engine::Vector3 target{0.f, 3.f, 6.f};
+    std::vector<Attempt> seen;
+
+    bool lands(const Throw& t) const { return glm::length(launchVelocity(t) - target) < width; }
+
+    Outcome play(const Attempt& a) {
+        seen.push_back(a);
+        Outcome o;
+        o.ok = true;
+        o.kind = LevelKind::Loop;
+        o.goal = goal;
+        o.timeScale = 1.3f;
+        if (a.survey) {
+            o.spawn = {0.f, 1.6f, 0.f};
+            // The point a throw at the target launch comes down on at seat height.
+            o.aims = {{0.f, 0.92f, 0.f}};
+            const float ground = 6.f, up = 3.f, g = 9.81f;
+            const float t = (up + std::sqrt(up * up + 2.f * g * (1.6f - 0.92f))) / g;
+            o.aims[0].z = ground * t;
+            o.reach = {{{-3.f, -1.f, 2.f}, {3.f, 1.f, 20.f}}};
+        }
+        int inLoop = 0;
+        long last = -1000;
+        for (const TimedThrow& t : a.throws) {
+            if (t.frame - last < spacing) inLoop = 0;
+            if (reachable && lands(t.aim)) ++inLoop;
+            last = t.frame;
+            o.maxCount = std::max(o.maxCount, inLoop);
+        }
+        o.launches = static_cast<int>(a.throws.size());
+        o.gone = o.launches - inLoop;
+        o.endCount = inLoop;
+        o.win = inLoop >= goal;
+        o.winTime = static_cast<double>(last) / 60.0;
+        return o;
+    }
+
+    Evaluator evaluator() {
+        return [this](const std::vector<Attempt>& attempts) {
+            std::vector<Outcome> out;
+            for (const Attempt& a : attempts) out.push_back(play(a));
+            return out;
+        };
+    }
+};
+
+SearchSettings quick() {
+    SearchSettings s = SearchSettings::coarse();
+    s.samples = 60;
+    return s;
+}
+
+}  // namespace
+
+TEST(LevelSearch, FindsTheTwoThrowsALoopOfTwoNeedsSpacedPastTheCooldown) {
+    FakeLoop level;
+    const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, quick(), level.evaluator());
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.kind, LevelKind::Loop);
+    EXPECT_EQ(r.goal, 2);
+    ASSERT_TRUE(r.winnable) << r.note;
+    EXPECT_EQ(r.fewestThrows, 2);
+    ASSERT_EQ(r.solution.size(), 2u);
+    EXPECT_TRUE(level.lands(r.solution[0].aim) && level.lands(r.solution[1].aim));
+    EXPECT_GE(r.solution[1].frame - r.solution[0].frame, level.spacing);
+    // The cooldown of 0.5 s at a time scale of 1.3 is 23 frames past the release.
+    EXPECT_GE(r.solution[1].frame, releaseFrame(r.solution[0].frame) + 24);
+    EXPECT_EQ(r.plays, static_cast<long>(level.seen.size()));
+}
+
+TEST(LevelSearch, TheShareCountsOnlyTheRandomSinglesAndPlaysOnlyThoseThatReachTheLevel) {
+    FakeLoop level;
+    level.goal = 1;
+    const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, quick(), level.evaluator());
+    EXPECT_EQ(r.samples, 60);
+    EXPECT_GT(r.scanned, r.samples);
+    // The share's plays are the singles after the survey, each pressed on the frame after StartGame.
+    int scored = 0;
+    ASSERT_GE(level.seen.size(), 61u);
+    for (size_t i = 1; i <= 60; ++i) {
+        ASSERT_EQ(level.seen[i].throws.size(), 1u);
+        EXPECT_EQ(level.seen[i].throws[0].frame, kBotStartFrame + 1);
+        EXPECT_TRUE(pathReaches({0.f, 1.6f, 0.f}, launchVelocity(level.seen[i].throws[0].aim), {{{-3.f, -1.f, 2.f}, {3.f, 1.f, 20.f}}}, 0.f));
+        scored += level.lands(level.seen[i].throws[0].aim);
+    }
+    EXPECT_EQ(r.scoring, scored);
+    EXPECT_DOUBLE_EQ(r.share(), scored / 60.0);
+    EXPECT_DOUBLE_EQ(r.screenShare(), scored / static_cast<double>(r.scanned));
+    EXPECT_TRUE(r.winnable);
+    EXPECT_EQ(r.fewestThrows, 1);
+}
+
+TEST(LevelSearch, AimsAtTheSurveyedPointsWhenNoRandomThrowScores) {
+    FakeLoop level;
+    level.goal = 1;
+    level.width = 0.15f;  // too small a window for 60 random throws to find
+    SearchSettings s = quick();
+    const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, s, level.evaluator());
+    EXPECT_EQ(r.scoring, 0);
+    ASSERT_TRUE(r.winnable) << r.note;
+    EXPECT_TRUE(level.lands(r.solution.front().aim));
+}
+
+TEST(LevelSearch, ALevelNothingCountsOnIsNotWonAndSaysWhy) {
+    FakeLoop level;
+    level.reachable = false;
+    const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, quick(), level.evaluator());
+    EXPECT_FALSE(r.winnable);
+    EXPECT_EQ(r.fewestThrows, 0);
+    EXPECT_TRUE(r.solution.empty());
+    EXPECT_EQ(r.note, "no throw scored");
+}
+
+TEST(LevelSearch, AWinThatDoesNotReplayIsNotTakenAndTheNextOneIs) {
+    FakeLoop level;
+    level.goal = 1;
+    std::vector<std::vector<TimedThrow>> asked;
+    const Verifier verify = [&](const std::vector<TimedThrow>& throws) -> std::optional<std::string> {
+        asked.push_back(throws);
+        if (asked.size() == 1) return std::string("the win did not replay in a fresh process");
+        return std::nullopt;
+    };
+    const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, quick(), level.evaluator(), verify);
+    ASSERT_GE(asked.size(), 2u);
+    ASSERT_TRUE(r.winnable);
+    EXPECT_EQ(r.solution, asked.back());
+    EXPECT_NE(r.solution, asked.front());
+}
+
+TEST(LevelSearch, ALevelThatCannotBePlayedReportsTheError) {
+    const Evaluator broken = [](const std::vector<Attempt>& attempts) {
+        std::vector<Outcome> out(attempts.size());
+        for (Outcome& o : out) o.error = "scenes/Gone.json: cannot open";
+        return out;
+    };
+    const LevelReport r = searchLevel({"Gone", 20.f, 160.f, 0.5f}, quick(), broken);
+    EXPECT_EQ(r.error, "scenes/Gone.json: cannot open");
+    EXPECT_FALSE(r.winnable);
+    EXPECT_EQ(r.plays, 1);
+}
+
+TEST(LevelSearch, ReportsEachStageItPlays) {
+    FakeLoop level;
+    std::vector<std::string> stages;
+    searchLevel({"Loop", 20.f, 160.f, 0.5f}, quick(), level.evaluator(), {}, [&](const std::string& stage, size_t done, size_t) {
+        if (done == 0) stages.push_back(stage);
+    });
+    ASSERT_GE(stages.size(), 4u);
+    EXPECT_EQ(stages[0], "loading");
+    EXPECT_EQ(stages[1], "sampling");
+    EXPECT_EQ(stages[2], "aiming");
+    EXPECT_EQ(stages[3], "2 throws");
+}
+
+namespace {
+Outcome outcome(bool win, double winTime, bool lose, int end, int gone, int peak, bool spoiled = false) {
+    Outcome o;
+    o.ok = true;
+    o.win = win;
+    o.winTime = winTime;
+    o.lose = lose;
+    o.endCount = end;
+    o.gone = gone;
+    o.maxCount = peak;
+    o.spoiled = spoiled;
+    return o;
+}
+
+struct OrderCase {
+    const char* why;
+    Outcome better, worse;
+};
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.why; }
+
+// A case's words as a test name: "the earlier win" -> "TheEarlierWin".
+std::string caseName(const char* words) {
+    std::string name;
+    bool upper = true;
+    for (const char* c = words; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
+}  // namespace
+
+class OutcomeOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(OutcomeOrder, PutsTheBetterAttemptFirst) {
+    const OrderCase& c = GetParam();
+    EXPECT_TRUE(betterOutcome(c.better, c.worse)) << c.why;
+    EXPECT_FALSE(betterOutcome(c.worse, c.better)) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutcomeOrder,
+    ::testing::Values(OrderCase{"a win over more balls counted", outcome(true, 3, false, 1, 0, 1), outcome(false, 0, false, 3, 0, 3)},
+                      OrderCase{"the earlier win", outcome(true, 2, false, 1, 0, 1), outcome(true, 5, false, 1, 0, 1)},
+                      OrderCase{"no loss over a loss", outcome(false, 0, false, 0, 2, 0), outcome(false, 0, true, 1, 0, 1)},
+                      OrderCase{"more counted at the end", outcome(false, 0, false, 2, 3, 2), outcome(false, 0, false, 1, 0, 1)},
+                      OrderCase{"an overshot hoop count is worth nothing", outcome(false, 0, false, 0, 1, 0),
+                                outcome(false, 0, false, 3, 0, 3, true)},
+                      OrderCase{"fewer balls gone", outcome(false, 0, false, 1, 0, 1), outcome(false, 0, false, 1, 2, 1)},
+                      OrderCase{"a higher peak", outcome(false, 0, false, 0, 1, 2), outcome(false, 0, false, 0, 1, 1)}),
+    [](const ::testing::TestParamInfo<OrderCase>& param) { return caseName(param.param.why); });
+
+TEST(OutcomeOrder, AnAttemptThatRanBeatsOneThatFailed) {
+    Outcome failed;
+    EXPECT_TRUE(betterOutcome(outcome(false, 0, true, 0, 3, 0), failed));
+}
+
+TEST(NextPressFrame, WaitsPastTheReleaseTheCooldownAndTheMarginInFramesOfTheTimeScale) {
+    // Released on frame 13; 0.5 + 0.1 s of game time at 1.3 is 27.7 frames, so 28; then the next frame.
+    EXPECT_EQ(nextPressFrame(10, 0.5, 0.1, 1.3f), 13 + 28 + 1);
+    EXPECT_EQ(nextPressFrame(10, 0.5, 0.0, 1.0f), 13 + 30 + 1);
+    EXPECT_EQ(nextPressFrame(10, 0.5, 0.0, 0.f), 13 + 30 + 1) << "an unknown time scale counts as 1";
+}
+
+TEST(PickCandidates, TakesDifferentThrowsBeforeNearCopiesOfTheBest) {
+    const Throw best{0.f, -300.f, 80.f}, copy{2.f, -302.f, 80.f}, other{200.f, -300.f, 80.f}, third{0.f, -700.f, 80.f};
+    EXPECT_EQ(pickCandidates({best, copy, other, third}, 3), (std::vector<Throw>{best, other, third}));
+    EXPECT_EQ(pickCandidates({best, copy, other}, 3), (std::vector<Throw>{best, other, copy}));
+}

@@ -1,0 +1,172 @@
+// The level bot from the outside.
+//   e2e_levelcheck shipped <quorvik> <assets>   the coarse check over the shipped levels wins every one,
+//                                               and each written solution replays to a win in a fresh run
+//   e2e_levelcheck unwinnable <quorvik> <assets> a level with nothing to score on is reported and fails
+//                                               the run; an unknown level is bad input
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+int failures = 0;
+void check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::cerr << "FAILED: " << what << "\n";
+        ++failures;
+    }
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string shellQuoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+fs::path freshDir() {
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("quorvik-e2e-levelcheck-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The table's row of a level: its cells split on spaces (nothing when the level has no row).
+std::vector<std::string> rowOf(const std::string& table, const std::string& level) {
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream cells(line);
+        std::vector<std::string> row;
+        for (std::string cell; cells >> cell;) row.push_back(cell);
+        if (!row.empty() && row[0] == level) return row;
+    }
+    return {};
+}
+
+// Replays a solution as a player's run would and says whether the trace shows the win.
+bool replayWins(const std::string& quorvik, const std::string& level, const fs::path& script, const fs::path& work) {
+    const fs::path trace = work / (level + ".jsonl");
+    const int code = run(shellQuoted(quorvik) + " --headless --scene '" + level + "' --script " + shellQuoted(script) + " --trace " + shellQuoted(trace) +
+                         " --data-dir " + shellQuoted(work / ("data-" + level)) + " 2>/dev/null");
+    if (code != 0) return false;
+    bool state = false, event = false;
+    std::istringstream lines(readFile(trace));
+    for (std::string line; std::getline(lines, line);) {
+        const json j = json::parse(line, nullptr, false);
+        if (!j.is_object()) continue;
+        if (j.value("type", "") == "state" && j.value("state", "") == "Win") state = true;
+        if (j.value("type", "") == "log" && j.value("text", "").rfind("WinEvent ", 0) == 0) event = true;
+    }
+    return state && event;
+}
+
+int shipped(const std::string& quorvik, const fs::path& assets) {
+    const json list = json::parse(readFile(assets / "data/Levels.json"), nullptr, false);
+    check(list.is_object() && list["Scenes"].is_array() && !list["Scenes"].empty(), "the shipped level list can be read");
+    if (failures) return 1;
+    const fs::path dir = freshDir();
+    const fs::path solutions = dir / "solutions";
+    const int code = run(shellQuoted(quorvik) + " levelcheck --coarse --jobs 2 --solutions " + shellQuoted(solutions) + " --chart " +
+                         shellQuoted(dir / "chart.png") + " > " + shellQuoted(dir / "table.txt") + " 2> " + shellQuoted(dir / "progress.txt"));
+    const std::string table = readFile(dir / "table.txt");
+    check(code == 0, "levelcheck --coarse exits with 0 over the shipped levels (it exited with " + std::to_string(code) + "):\n" + table);
+    check(table.rfind("level", 0) == 0, "the table starts with its header");
+
+    for (const json& name : list["Scenes"]) {
+        const std::string level = name.get<std::string>();
+        const std::vector<std::string> row = rowOf(table, level);
+        check(row.size() >= 7, level + " has a row in the table");
+        if (row.size() >= 7) {
+            check(row[1] == "loop" || row[1] == "hoop", level + "'s kind is loop or hoop");
+            check(row[2] == "yes", level + " is winnable");
+            check(std::atoi(row[3].c_str()) >= 1, level + " needs at least one throw");
+        }
+        check(readFile(dir / "progress.txt").find("] " + level + ": won in ") != std::string::npos, "the progress names " + level + "'s win");
+        const fs::path script = solutions / (level + ".json");
+        check(fs::exists(script), "a solution was written for " + level);
+        if (fs::exists(script)) check(replayWins(quorvik, level, script, dir), level + "'s solution replays to a win in a fresh run");
+    }
+
+    // The chart: a PNG, wider than tall.
+    const std::string png = readFile(dir / "chart.png");
+    check(png.size() > 24 && png.compare(1, 3, "PNG") == 0, "the chart is a PNG");
+    if (png.size() > 24) {
+        auto be32 = [&](size_t at) {
+            return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) | (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
+                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) | static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+        };
+        check(be32(16) >= 1000 && be32(20) > 200 && be32(16) > be32(20), "the chart is a landscape image of a useful size");
+    }
+    if (failures == 0) fs::remove_all(dir);
+    return failures ? 1 : 0;
+}
+
+int unwinnable(const std::string& quorvik, const fs::path& assets) {
+    // A copy of the asset folder's scenes next to the real data, with a level that has nothing to land on.
+    const fs::path dir = freshDir();
+    const fs::path root = dir / "assets";
+    fs::create_directories(root / "scenes");
+    for (const char* folder : {"data", "prefabs", "animations", "sprites"})
+        if (fs::exists(assets / folder)) fs::create_directory_symlink(assets / folder, root / folder);
+    fs::copy_file(assets / "scenes/Test.json", root / "scenes/Test.json");
+    json scene = json::parse(readFile(assets / "scenes/Test.json"));
+    json kept = json::array();
+    for (json& object : scene["objects"]) {
+        const std::string name = object.value("name", "");
+        if (name.rfind("Chair", 0) == 0) continue;
+        if (object.contains("components"))
+            for (json& component : object["components"])
+                if (component.value("type", "") == "SceneData") component["Targets"] = json::array();
+        kept.push_back(object);
+    }
+    scene["objects"] = kept;
+    std::ofstream(root / "scenes/Bare.json") << scene.dump(1);
+
+    const std::string env = "QUORVIK_ASSETS=" + shellQuoted(root) + " ";
+    const int code = run(env + shellQuoted(quorvik) + " levelcheck --coarse --jobs 2 --level Test --level Bare > " + shellQuoted(dir / "table.txt") +
+                         " 2>/dev/null");
+    const std::string table = readFile(dir / "table.txt");
+    check(code == 1, "a level that cannot be won makes levelcheck exit with 1 (it exited with " + std::to_string(code) + "):\n" + table);
+    const std::vector<std::string> test = rowOf(table, "Test"), bare = rowOf(table, "Bare");
+    check(test.size() >= 3 && test[2] == "yes", "the test scene is still won");
+    check(bare.size() >= 3 && bare[2] == "NO", "the bare level is reported as not won");
+    check(table.find("Bare: not won: ") != std::string::npos, "the table says why the bare level was not won");
+
+    const int unknown = run(env + shellQuoted(quorvik) + " levelcheck --coarse --level Nowhere > /dev/null 2> " + shellQuoted(dir / "error.txt"));
+    check(unknown == 2, "an unknown level is bad input (exit 2)");
+    check(readFile(dir / "error.txt").find("Nowhere") != std::string::npos, "the error names the unknown level");
+    if (failures == 0) fs::remove_all(dir);
+    return failures ? 1 : 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: e2e_levelcheck shipped|unwinnable <quorvik> <assets>\n";
+        return 2;
+    }
+    const std::string mode = argv[1];
+    if (mode == "shipped") return shipped(argv[2], argv[3]);
+    if (mode == "unwinnable") return unwinnable(argv[2], argv[3]);
+    std::cerr << "e2e_levelcheck: unknown mode " << mode << "\n";
+    return 2;
+}
