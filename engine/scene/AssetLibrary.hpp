@@ -49,9 +49,9 @@ std::string normaliseAssetPath(const std::string& reference);
 // A scene name is one file name in scenes/: no folders, no "..", not empty.
 bool isSafeSceneName(const std::string& name);
 
-// Builds objects described by a JSON object spec into `scene` (used for scenes and prefabs; in a
+// Builds the objects a JSON description lists into `scene` (used for scenes and prefabs; in a
 // prefab, references are names below its root). Throws LoadError; nothing it made is left behind.
 enum class BuildKind { Scene, Prefab };
-void buildObjects(Scene& scene, const Json& specs, const std::string& file, const std::string& path, BuildKind kind);
+void buildObjects(Scene& scene, const Json& descriptions, const std::string& file, const std::string& path, BuildKind kind);
 
 }  // namespace engine

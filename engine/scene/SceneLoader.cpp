@@ -27,7 +27,7 @@ const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", 
 struct PendingFields {
     Component* component;
     const ReflectedType* type;
-    const Json* spec;
+    const Json* desc;
     std::string path;
 };
 
@@ -36,15 +36,15 @@ public:
     Builder(Scene& scene, std::string file, BuildKind kind)
         : scene_(scene), file_(std::move(file)), ctx_(file_, &scene), kind_(kind) {}
 
-    SceneObject& object(const Json& spec, Transform* parent, const std::string& path) {
-        if (!spec.is_object()) ctx_.fail(path, "expected an object, found " + codec::describe(spec));
-        for (auto it = spec.begin(); it != spec.end(); ++it)
+    SceneObject& object(const Json& desc, Transform* parent, const std::string& path) {
+        if (!desc.is_object()) ctx_.fail(path, "expected an object, found " + codec::describe(desc));
+        for (auto it = desc.begin(); it != desc.end(); ++it)
             if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
                 ctx_.fail(path + "." + it.key(), "unknown key (an object has name, tag, layer, active, position, "
                                                   "rotation, scale, components, children, prefab, override)");
         SceneObject* o = nullptr;
-        if (spec.contains("prefab")) {
-            const Json& ref = spec["prefab"];
+        if (desc.contains("prefab")) {
+            const Json& ref = desc["prefab"];
             if (!ref.is_string()) ctx_.fail(path + ".prefab", "expected a prefab path such as \"prefabs/Hand\"");
             SceneObject& original = ctx_.object("@" + ref.get<std::string>(), path + ".prefab");
             o = &scenes().cloneInto(scene_, original, parent);
@@ -53,51 +53,51 @@ public:
         }
         made_.push_back(o);
         if (kind_ == BuildKind::Prefab && made_.size() == 1) ctx_.setPrefabRoot(o);
-        if (spec.contains("name")) o->name = string(spec["name"], path + ".name");
-        else if (!spec.contains("prefab")) ctx_.fail(path, "an object needs a \"name\"");
-        if (spec.contains("tag")) o->tag = string(spec["tag"], path + ".tag");
-        if (spec.contains("layer")) {
-            FieldCodec<int>::load(o->layer, spec["layer"], ctx_, path + ".layer");
+        if (desc.contains("name")) o->name = string(desc["name"], path + ".name");
+        else if (!desc.contains("prefab")) ctx_.fail(path, "an object needs a \"name\"");
+        if (desc.contains("tag")) o->tag = string(desc["tag"], path + ".tag");
+        if (desc.contains("layer")) {
+            FieldCodec<int>::load(o->layer, desc["layer"], ctx_, path + ".layer");
             if (o->layer < 0 || o->layer > 31) ctx_.fail(path + ".layer", "expected a layer from 0 to 31");
         }
-        if (spec.contains("active")) {
+        if (desc.contains("active")) {
             bool active = true;
-            FieldCodec<bool>::load(active, spec["active"], ctx_, path + ".active");
+            FieldCodec<bool>::load(active, desc["active"], ctx_, path + ".active");
             o->setActive(active);
         }
-        if (spec.contains("position")) o->transform().setLocalPosition(codec::vector3(spec["position"], ctx_, path + ".position"));
-        if (spec.contains("rotation")) o->transform().setLocalRotation(codec::rotation(spec["rotation"], ctx_, path + ".rotation"));
-        if (spec.contains("scale")) {
-            const Json& s = spec["scale"];
+        if (desc.contains("position")) o->transform().setLocalPosition(codec::vector3(desc["position"], ctx_, path + ".position"));
+        if (desc.contains("rotation")) o->transform().setLocalRotation(codec::rotation(desc["rotation"], ctx_, path + ".rotation"));
+        if (desc.contains("scale")) {
+            const Json& s = desc["scale"];
             o->transform().setLocalScale(s.is_number() ? Vector3{codec::number(s, ctx_, path + ".scale")}
                                                        : codec::vector3(s, ctx_, path + ".scale"));
         }
-        if (spec.contains("components")) {
-            const Json& list = spec["components"];
+        if (desc.contains("components")) {
+            const Json& list = desc["components"];
             if (!list.is_array()) ctx_.fail(path + ".components", "expected a list of components");
             for (size_t i = 0; i < list.size(); ++i) component(*o, list[i], path + ".components[" + std::to_string(i) + "]");
         }
-        if (spec.contains("override")) {
-            const Json& overrides = spec["override"];
+        if (desc.contains("override")) {
+            const Json& overrides = desc["override"];
             if (!overrides.is_object()) ctx_.fail(path + ".override", "expected {\"Type\": {fields}} or {\"Child/Path:Type\": {fields}}");
             for (auto it = overrides.begin(); it != overrides.end(); ++it) override(*o, it.key(), it.value(), path + ".override." + it.key());
         }
-        if (spec.contains("children")) {
-            const Json& kids = spec["children"];
+        if (desc.contains("children")) {
+            const Json& kids = desc["children"];
             if (!kids.is_array()) ctx_.fail(path + ".children", "expected a list of objects");
             for (size_t i = 0; i < kids.size(); ++i) object(kids[i], &o->transform(), path + ".children[" + std::to_string(i) + "]");
         }
         return *o;
     }
 
-    void component(SceneObject& o, const Json& spec, const std::string& path) {
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+    void component(SceneObject& o, const Json& desc, const std::string& path) {
+        if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
             ctx_.fail(path, "expected a component such as {\"type\": \"BoxCollider\", ...}");
-        const std::string typeName = spec["type"].get<std::string>();
+        const std::string typeName = desc["type"].get<std::string>();
         const ReflectedType* type = types().find(typeName);
         if (!type || !type->makeComponent) ctx_.fail(path + ".type", "unknown component type \"" + typeName + "\"");
         Component& c = o.addComponent(type->makeComponent());
-        pending_.push_back({&c, type, &spec, path});
+        pending_.push_back({&c, type, &desc, path});
     }
 
     void override(SceneObject& root, const std::string& key, const Json& fields, const std::string& path) {
@@ -122,7 +122,7 @@ public:
 
     void loadFields() {
         for (const PendingFields& p : pending_) {
-            Json fields = *p.spec;
+            Json fields = *p.desc;
             fields.erase("type");
             codec::loadFields(*p.type, p.component, fields, ctx_, p.path);
         }
@@ -156,13 +156,13 @@ private:
 
 }  // namespace
 
-void buildObjects(Scene& scene, const Json& specs, const std::string& file, const std::string& path, BuildKind kind) {
+void buildObjects(Scene& scene, const Json& descriptions, const std::string& file, const std::string& path, BuildKind kind) {
     Builder builder(scene, file, kind);
     try {
-        if (specs.is_array()) {
-            for (size_t i = 0; i < specs.size(); ++i) builder.object(specs[i], nullptr, path + "[" + std::to_string(i) + "]");
+        if (descriptions.is_array()) {
+            for (size_t i = 0; i < descriptions.size(); ++i) builder.object(descriptions[i], nullptr, path + "[" + std::to_string(i) + "]");
         } else {
-            builder.object(specs, nullptr, path);
+            builder.object(descriptions, nullptr, path);
         }
         builder.loadFields();
     } catch (...) {
