@@ -1,5 +1,6 @@
 #include "app/LevelChart.hpp"
 
+#include "app/DifficultyCurve.hpp"
 #include "engine/render/Font.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ using Rgba = std::array<std::uint8_t, 4>;
 constexpr Rgba kInk{40, 44, 52, 255};
 constexpr Rgba kGrid{225, 228, 234, 255};
 constexpr Rgba kLine{30, 30, 30, 255};
+constexpr Rgba kBreak{200, 40, 40, 255};
 
 // Distance-field texels per pixel of the glyph bake (see engine/render/Font.cpp: 32 per texel at the edge).
 constexpr float kSdfValuePerTexel = 32.f;
@@ -159,7 +161,7 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
 
     canvas.text("Quorvik levels: share of random single throws that score", {middle, static_cast<float>(height) - 52.f}, 30.f, kInk,
                 engine::HorizontalAlign::Centre);
-    canvas.text("bars: of every throw over the screen and the power slider (left axis);  line: of the throws that reach the level (right axis)",
+    canvas.text("bars: of every throw over the screen and the power slider (the difficulty curve, left axis);  line: of the throws that reach the level (right axis)",
                 {middle, static_cast<float>(height) - 86.f}, 16.f, {110, 116, 128, 255}, engine::HorizontalAlign::Centre);
 
     // The axes: five grid lines, the bars' shares on the left, the line's on the right.
@@ -185,6 +187,7 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
     canvas.disc({lx + 15.f, ly + 9.f}, 4.f, kLine);
     canvas.text(lineName, {lx + 40.f, ly + 3.f}, 16.f, kInk);
 
+    const CurveReport curve = assessCurve(reports);
     const float barWidth = std::min(56.f, slot * 0.62f);
     std::vector<engine::Vector2> points;
     for (size_t i = 0; i < reports.size(); ++i) {
@@ -196,6 +199,9 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
         points.push_back({cx, yOf(r.share(), reachAxis)});
         canvas.text(r.winnable ? percent(r.screenShare(), 2) : "not won", {cx, std::max(y, plotY0 + 2.f) + 8.f}, 13.f, kInk,
                     engine::HorizontalAlign::Centre);
+        // Where the curve breaks, said over the bar.
+        if (const CurveMark mark = curve.marks[i]; mark == CurveMark::Rise || mark == CurveMark::Cliff || mark == CurveMark::Flat)
+            canvas.text(toString(mark), {cx, std::max(y, plotY0 + 2.f) + 26.f}, 14.f, kBreak, engine::HorizontalAlign::Centre);
 
         // The name under its bar, across when it fits, else turned to read upwards.
         const float size = nameSize;

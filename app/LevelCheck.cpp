@@ -1,6 +1,7 @@
 #include "app/LevelCheck.hpp"
 
 #include "app/BotPlay.hpp"
+#include "app/DifficultyCurve.hpp"
 #include "app/ForkPool.hpp"
 #include "app/LevelChart.hpp"
 #include "app/Registration.hpp"
@@ -57,9 +58,9 @@ public:
         if (!r.error.empty()) text << "cannot be played: " << r.error;
         else if (r.winnable) text << "won in " << r.fewestThrows << (r.fewestThrows == 1 ? " throw" : " throws");
         else text << "NOT WON (" << r.note << ")";
-        text << "; " << std::fixed << std::setprecision(1) << r.share() * 100.0 << "% of " << r.samples
-             << " single throws that reach the level scored (" << std::setprecision(2) << r.screenShare() * 100.0 << "% of all "
-             << r.scanned << "); " << r.plays << " plays in " << std::setprecision(1) << r.seconds << " s";
+        text << "; " << std::fixed << std::setprecision(2) << r.screenShare() * 100.0 << "% of " << r.scanned
+             << " single throws scored (" << std::setprecision(1) << r.share() * 100.0 << "% of the " << r.samples
+             << " that reach the level); " << r.plays << " plays in " << std::setprecision(1) << r.seconds << " s";
         line(text.str());
         std::cerr << (terminal_ ? "\r\033[K" : "") << line_ << "\n";
         std::cerr.flush();
@@ -178,19 +179,29 @@ void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out)
     size_t nameWidth = 5;
     for (const LevelReport& r : reports) nameWidth = std::max(nameWidth, r.level.size());
     const int name = static_cast<int>(nameWidth);
-    out << std::left << std::setw(name) << "level" << "  kind  winnable  throws  scoring   screen  seconds\n";
+    const CurveReport curve = assessCurve(reports);
+    out << std::left << std::setw(name) << "level" << "  kind  winnable  throws    share  reached  seconds  curve\n";
     auto fixed = [](double value, int decimals, const char* unit) {
         std::ostringstream text;
         text << std::fixed << std::setprecision(decimals) << value << unit;
         return text.str();
     };
-    for (const LevelReport& r : reports) {
-        out << std::left << std::setw(name) << r.level << "  " << std::setw(4) << (r.error.empty() ? toString(r.kind) : "-") << "  "
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const LevelReport& r = reports[i];
+        std::ostringstream row;
+        row << std::left << std::setw(name) << r.level << "  " << std::setw(4) << (r.error.empty() ? toString(r.kind) : "-") << "  "
             << std::setw(8) << (r.winnable ? "yes" : "NO") << "  " << std::right << std::setw(6)
-            << (r.winnable ? std::to_string(r.fewestThrows) : "-") << "  " << std::setw(7) << fixed(r.share() * 100.0, 1, "%") << "  "
-            << std::setw(7) << fixed(r.screenShare() * 100.0, 2, "%") << "  " << std::setw(7) << fixed(r.seconds, 1, "") << "\n";
+            << (r.winnable ? std::to_string(r.fewestThrows) : "-") << "  " << std::setw(7) << fixed(r.screenShare() * 100.0, 2, "%") << "  "
+            << std::setw(7) << fixed(r.share() * 100.0, 1, "%") << "  " << std::setw(7) << fixed(r.seconds, 1, "") << "  "
+            << toString(curve.marks[i]);
+        std::string line = row.str();
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << line << "\n";
     }
-    out << "scoring: of the single throws that reach the level; screen: of all throws over the screen and the power slider\n";
+    out << "share: of all single throws over the screen and the power slider (the difficulty curve); "
+           "reached: of those whose flight reaches the level\n";
+    out << curve.summary << "\n";
+    for (const std::string& problem : curve.problems) out << "  " << problem << "\n";
     for (const LevelReport& r : reports) {
         if (!r.error.empty()) out << r.level << ": cannot be played: " << r.error << "\n";
         else if (!r.winnable) out << r.level << ": not won: " << r.note << "\n";

@@ -87,10 +87,24 @@ TEST(LevelTable, HasARowPerLevelAndSaysWhyALevelWasNotWon) {
     std::ostringstream out;
     printLevelTable({report("Level01", LevelKind::Loop, true, 1, 30, 100, 2000), report("Level02", LevelKind::Hoop, false, 0, 0, 100, 4000)}, out);
     const std::string table = out.str();
-    EXPECT_EQ(table.rfind("level    kind  winnable  throws  scoring   screen  seconds\n", 0), 0u) << table;
-    EXPECT_NE(table.find("Level01  loop  yes            1    30.0%    1.50%      1.2\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("Level02  hoop  NO             -     0.0%    0.00%      1.2\n"), std::string::npos) << table;
+    EXPECT_EQ(table.rfind("level    kind  winnable  throws    share  reached  seconds  curve\n", 0), 0u) << table;
+    EXPECT_NE(table.find("Level01  loop  yes            1    1.50%    30.0%      1.2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Level02  hoop  NO             -    0.00%     0.0%      1.2  -\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("curve: too few levels were won to draw one\n"), std::string::npos) << table;
     EXPECT_NE(table.find("Level02: not won: no throw scored\n"), std::string::npos) << table;
+}
+
+TEST(LevelTable, MarksWhereTheCurveBreaksAndSaysWhy) {
+    std::ostringstream out;
+    // 2.0% then 3.0% (a clear rise over a few hundred scoring throws each).
+    printLevelTable({report("Level01", LevelKind::Loop, true, 1, 400, 1000, 20000), report("Level02", LevelKind::Loop, true, 1, 600, 1000, 20000)},
+                    out);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Level02  loop  yes            1    3.00%    60.0%      1.2  rise\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("curve: 1 break between 2.00% (Level01) and 3.00% (Level02)\n"
+                         "  Level02 scores more often than Level01 before it (3.00% after 2.00%)\n"),
+              std::string::npos)
+        << table;
 }
 
 TEST(ShareChart, DrawsABarPerLevelInItsKindsColourWithTheTitleAbove) {

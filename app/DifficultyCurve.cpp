@@ -1,0 +1,98 @@
+#include "app/DifficultyCurve.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Quorvik::app {
+namespace {
+
+std::string percent(double share) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f%%", share * 100.0);
+    return text;
+}
+
+}  // namespace
+
+const char* toString(CurveMark mark) {
+    switch (mark) {
+        case CurveMark::None: return "";
+        case CurveMark::Rise: return "rise";
+        case CurveMark::Cliff: return "cliff";
+        case CurveMark::Flat: return "flat";
+        case CurveMark::Off: return "-";
+    }
+    return "";
+}
+
+double shareError(const LevelReport& r) {
+    if (r.scanned <= 0) return 0.0;
+    const double n = static_cast<double>(r.scanned);
+    // No throw scored: the share is below about one in `scanned`, not exactly nothing.
+    const double p = r.scoring > 0 ? r.screenShare() : 1.0 / n;
+    return std::sqrt(p * (1.0 - p) / n);
+}
+
+CurveReport assessCurve(const std::vector<LevelReport>& reports) {
+    CurveReport curve;
+    curve.marks.assign(reports.size(), CurveMark::None);
+    // The levels on the curve, by their index in the reports.
+    std::vector<size_t> on;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        if (!reports[i].error.empty() || !reports[i].winnable) curve.marks[i] = CurveMark::Off;
+        else on.push_back(i);
+    }
+    auto share = [&](size_t k) { return reports[on[k]].screenShare(); };
+    auto name = [&](size_t k) { return reports[on[k]].level; };
+
+    for (size_t k = 1; k < on.size(); ++k) {
+        const double before = share(k - 1), now = share(k);
+        const double noise = std::hypot(shareError(reports[on[k - 1]]), shareError(reports[on[k]]));
+        if (now - before > kRiseSigmas * noise) {
+            curve.marks[on[k]] = CurveMark::Rise;
+            curve.problems.push_back(name(k) + " scores more often than " + name(k - 1) + " before it (" + percent(now) + " after " +
+                                     percent(before) + ")");
+        } else if (now < kCliffRatio * before) {
+            curve.marks[on[k]] = CurveMark::Cliff;
+            curve.problems.push_back(name(k) + " is a cliff after " + name(k - 1) + " (" + percent(now) + " after " + percent(before) + ")");
+        }
+    }
+    // Flat runs: windows of kFlatRun levels whose last does not fall enough below the first; windows that
+    // overlap make one run, told once.
+    const size_t run = static_cast<size_t>(kFlatRun);
+    size_t runStart = 0, runEnd = 0;
+    bool inRun = false;
+    auto tell = [&] {
+        if (!inRun) return;
+        curve.problems.push_back("a flat run from " + name(runStart) + " to " + name(runEnd) + " (" + percent(share(runStart)) + " to " +
+                                 percent(share(runEnd)) + ")");
+        inRun = false;
+    };
+    for (size_t k = run - 1; k < on.size(); ++k) {
+        const size_t first = k - (run - 1);
+        const bool flat = share(k) > (1.0 - kFlatFall) * share(first);
+        if (flat) {
+            if (!inRun || first > runEnd) {
+                tell();
+                runStart = first;
+                inRun = true;
+            }
+            runEnd = k;
+            if (curve.marks[on[k]] == CurveMark::None) curve.marks[on[k]] = CurveMark::Flat;
+        }
+    }
+    tell();
+
+    if (on.size() < 2) {
+        curve.summary = "curve: too few levels were won to draw one";
+    } else if (curve.steady()) {
+        curve.summary = "curve: falls steadily from " + percent(share(0)) + " (" + name(0) + ") to " + percent(share(on.size() - 1)) + " (" +
+                        name(on.size() - 1) + ")";
+    } else {
+        curve.summary = "curve: " + std::to_string(curve.problems.size()) + (curve.problems.size() == 1 ? " break" : " breaks") + " between " +
+                        percent(share(0)) + " (" + name(0) + ") and " + percent(share(on.size() - 1)) + " (" + name(on.size() - 1) + ")";
+    }
+    return curve;
+}
+
+}  // namespace Quorvik::app

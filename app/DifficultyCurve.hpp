@@ -1,0 +1,44 @@
+// The game's difficulty curve as the level bot measures it: the share of random single throws (over the
+// whole screen and the power slider) that score, level by level in play order. A good curve falls from
+// the first level to the last without cliffs or long flat runs; this reads the measured shares and says
+// where it does not, allowing for the sampling noise of each share.
+#pragma once
+
+#include "app/LevelSearch.hpp"
+
+#include <string>
+#include <vector>
+
+namespace Quorvik::app {
+
+// What a level does to the curve, against the levels before it.
+enum class CurveMark {
+    None,   // the first level on the curve, or a fall (or a step within the noise)
+    Rise,   // scores clearly more often than the level before it
+    Cliff,  // scores less than `kCliffRatio` as often as the level before it
+    Flat,   // ends a run of `kFlatRun` levels that did not fall by `kFlatFall`
+    Off,    // not on the curve: it could not be played or was not won
+};
+const char* toString(CurveMark mark);
+
+// One level's share falling below this fraction of the previous one is a cliff.
+inline constexpr double kCliffRatio = 0.6;
+// So many levels in a row (first to last) must fall by at least this fraction...
+inline constexpr int kFlatRun = 5;
+inline constexpr double kFlatFall = 0.1;
+// ...and a rise counts when it is larger than this many standard errors of the difference.
+inline constexpr double kRiseSigmas = 2.0;
+
+struct CurveReport {
+    std::vector<CurveMark> marks;       // one per report, in the same order
+    std::vector<std::string> problems;  // one sentence per break, naming the levels
+    bool steady() const { return problems.empty(); }
+    std::string summary;                // one line for the table's foot
+};
+
+// The standard error of a level's share: the scoring count is a binomial count of the throws played.
+double shareError(const LevelReport& r);
+
+CurveReport assessCurve(const std::vector<LevelReport>& reports);
+
+}  // namespace Quorvik::app
