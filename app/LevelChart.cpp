@@ -117,7 +117,7 @@ private:
 
 // The top of the share axis: the smallest of a few round values that holds every share.
 double axisTop(double highest) {
-    for (double top : {0.05, 0.1, 0.2, 0.25, 0.5, 0.75, 1.0})
+    for (double top : {0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.25, 0.5, 0.75, 1.0})
         if (highest <= top + 1e-9) return top;
     return 1.0;
 }

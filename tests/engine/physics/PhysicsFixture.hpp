@@ -119,9 +119,11 @@ protected:
         return -1;
     }
 
-    // Loads a scene written as JSON through the scene loader (from a scratch assets folder).
+    // Loads a scene written as JSON through the scene loader, from a scratch assets folder of this
+    // test's own: the tests run as parallel processes, and a shared file would be overwritten mid-read.
     void loadScene(const std::string& json) {
-        const std::filesystem::path root = std::filesystem::path(QUORVIK_BINARY_DIR) / "physics-test-assets";
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::filesystem::path root = std::filesystem::path(QUORVIK_BINARY_DIR) / "physics-test-assets" / test;
         std::filesystem::create_directories(root / "scenes");
         std::ofstream(root / "scenes" / "PhysicsTest.json") << json;
         setAssetRoot(root);
