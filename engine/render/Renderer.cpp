@@ -60,6 +60,7 @@ struct GpuMesh {
     std::array<GpuLevel, kMaxLevels> levels{};
     int levelCount = 0;
     BoundingSphere bounds;
+    bool closed = false;  // the coarsest level (the shadow caster) has no open border
     bool alive = false;
 };
 
@@ -460,6 +461,7 @@ std::uint32_t Renderer::Impl::uploadMesh(std::uint32_t slot, std::span<const Mes
     }
     mesh.levelCount = int(levels.size());
     levels[0].boundingSphere(mesh.bounds.centre, mesh.bounds.radius);
+    mesh.closed = levels.back().isClosed();
     mesh.alive = true;
     return slot;
 }
@@ -588,16 +590,25 @@ void Renderer::Impl::collectDraws(const RenderFrame& frame, Vector3 cameraPositi
 void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowPass) {
     const auto stride = GLsizei(sizeof(Instance));
     bool mirroredState = false;
+    bool culling = false;  // in the shadow pass, which starts without culling
     glFrontFace(GL_CW);
     for (std::size_t g = begin; g < end; ++g) {
         const Group& group = groups[g];
         const GLsizei count = GLsizei(shadowPass ? group.casters : group.count);
         if (count == 0) continue;
-        if (!shadowPass && group.mirrored != mirroredState) {
+        const GpuMesh& mesh = meshes[group.mesh];
+        if (group.mirrored != mirroredState) {
             mirroredState = group.mirrored;
             glFrontFace(mirroredState ? GL_CCW : GL_CW);
         }
-        const GpuMesh& mesh = meshes[group.mesh];
+        if (shadowPass && mesh.closed != culling) {
+            culling = mesh.closed;
+            if (culling) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+        }
         // Shadows are soft and small: the coarsest level draws them.
         const GpuLevel& level = mesh.levels[std::size_t(shadowPass ? mesh.levelCount - 1 : int(group.level))];
         glBindVertexArray(level.vao);
@@ -614,6 +625,7 @@ void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowP
         stats.triangles += int(level.indexCount / 3) * int(count);
     }
     glFrontFace(GL_CW);
+    if (culling) glDisable(GL_CULL_FACE);
 }
 
 void Renderer::Impl::drawOverlay(int which, const OverlayBuilder& builder, const Matrix4* matrix, bool pixelSpace) {
@@ -828,7 +840,11 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         glViewport(0, 0, r.options.shadowMapSize, r.options.shadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDepthFunc(GL_LESS);
-        glDisable(GL_CULL_FACE);  // single-sided planes and quads cast from both sides
+        // Closed meshes cast with their front faces only (from the light, nothing of them is nearer than
+        // those, so the map is the same at about half the triangles); single-sided planes and quads cast
+        // from both sides.
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.f);
         glUseProgram(r.shadow.id());
