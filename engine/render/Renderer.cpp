@@ -781,54 +781,6 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     streamBuffer(GL_ARRAY_BUFFER, r.instanceVbo, r.instanceCapacity, r.instances.data(),
                  r.instances.size() * sizeof(Instance));
 
-    // The flat things, built on the CPU before any GL state changes (this bakes new glyphs too).
-    r.skyOverlay.clear();
-    r.skyOverlay.addSky(frame.sky, glm::inverse(viewProj));
-    r.worldOverlay.clear();
-    for (const PolylineDraw& line : frame.polylines) {
-        if (std::size_t(line.first) + line.count > frame.polylinePoints.size()) continue;
-        r.worldOverlay.addRibbon(std::span(frame.polylinePoints).subspan(line.first, line.count), line.width, line.color,
-                                 camera.position);
-    }
-    std::array<bool, 2> weightsUsed{};
-    for (const TextLabelDraw& label : frame.labels) {
-        weightsUsed[label.weight == FontWeight::Bold ? 1 : 0] = true;
-        Font& font = Font::standard(label.weight);
-        Matrix4 placement = trs(label.position, label.rotation, Vector3{1.f});
-        if (label.centred) {
-            const Vector2 size = font.measure(label.text, label.height);
-            const float top = font.metrics(label.height).ascent;
-            placement = placement * glm::translate(Matrix4{1.f}, Vector3{0.f, size.y * 0.5f - top, 0.f});
-        }
-        r.worldOverlay.addText(font, label.text, label.height,
-                               label.centred ? HorizontalAlign::Centre : HorizontalAlign::Left, label.color, placement,
-                               render_detail::atlasKey(label.weight), nullptr);
-    }
-    // Particles far to near, so that blending layers them right.
-    r.billboardOrder.clear();
-    for (std::uint32_t i = 0; i < frame.billboards.size(); ++i) {
-        r.billboardOrder.emplace_back(glm::dot(frame.billboards[i].position - camera.position, forward), i);
-    }
-    std::sort(r.billboardOrder.begin(), r.billboardOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [depth, index] : r.billboardOrder) {
-        if (depth > 0.f) r.worldOverlay.addBillboard(frame.billboards[index], right, up);
-    }
-    r.uiOverlay.clear();
-    for (const UiDraw& item : frame.ui) {
-        if (item.alpha <= 0.f || item.color.a <= 0.f) continue;
-        if (item.kind == UiDraw::Kind::Rect) {
-            r.uiOverlay.addUiRect(item);
-        } else if (!item.text.empty()) {
-            weightsUsed[item.weight == FontWeight::Bold ? 1 : 0] = true;
-            r.uiOverlay.addText(Font::standard(item.weight), item.text, item.pixelSize, item.align,
-                                item.color.withAlpha(item.color.a * item.alpha),
-                                glm::translate(Matrix4{1.f}, Vector3{item.position, 0.f}),
-                                render_detail::atlasKey(item.weight), item.clipped ? &item.clip : nullptr);
-        }
-    }
-    if (weightsUsed[0]) r.syncAtlas(FontWeight::Regular);
-    if (weightsUsed[1]) r.syncAtlas(FontWeight::Bold);
-
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -890,6 +842,58 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glActiveTexture(GL_TEXTURE0);
     r.drawGroups(0, r.opaqueGroupCount, false);
+
+    // The flat things, built on the CPU while the shadow map and the opaque meshes are drawn: the flush
+    // lets a software rasteriser's threads start on them meanwhile (on the first frame this also hides
+    // the shader builds of the passes below, and the font's start-up).
+    glFlush();
+    r.skyOverlay.clear();
+    r.skyOverlay.addSky(frame.sky, glm::inverse(viewProj));
+    r.worldOverlay.clear();
+    for (const PolylineDraw& line : frame.polylines) {
+        if (std::size_t(line.first) + line.count > frame.polylinePoints.size()) continue;
+        r.worldOverlay.addRibbon(std::span(frame.polylinePoints).subspan(line.first, line.count), line.width, line.color,
+                                 camera.position);
+    }
+    std::array<bool, 2> weightsUsed{};
+    for (const TextLabelDraw& label : frame.labels) {
+        weightsUsed[label.weight == FontWeight::Bold ? 1 : 0] = true;
+        Font& font = Font::standard(label.weight);
+        Matrix4 placement = trs(label.position, label.rotation, Vector3{1.f});
+        if (label.centred) {
+            const Vector2 size = font.measure(label.text, label.height);
+            const float top = font.metrics(label.height).ascent;
+            placement = placement * glm::translate(Matrix4{1.f}, Vector3{0.f, size.y * 0.5f - top, 0.f});
+        }
+        r.worldOverlay.addText(font, label.text, label.height,
+                               label.centred ? HorizontalAlign::Centre : HorizontalAlign::Left, label.color, placement,
+                               render_detail::atlasKey(label.weight), nullptr);
+    }
+    // Particles far to near, so that blending layers them right.
+    r.billboardOrder.clear();
+    for (std::uint32_t i = 0; i < frame.billboards.size(); ++i) {
+        r.billboardOrder.emplace_back(glm::dot(frame.billboards[i].position - camera.position, forward), i);
+    }
+    std::sort(r.billboardOrder.begin(), r.billboardOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, index] : r.billboardOrder) {
+        if (depth > 0.f) r.worldOverlay.addBillboard(frame.billboards[index], right, up);
+    }
+    r.uiOverlay.clear();
+    for (const UiDraw& item : frame.ui) {
+        if (item.alpha <= 0.f || item.color.a <= 0.f) continue;
+        if (item.kind == UiDraw::Kind::Rect) {
+            r.uiOverlay.addUiRect(item);
+        } else if (!item.text.empty()) {
+            weightsUsed[item.weight == FontWeight::Bold ? 1 : 0] = true;
+            r.uiOverlay.addText(Font::standard(item.weight), item.text, item.pixelSize, item.align,
+                                item.color.withAlpha(item.color.a * item.alpha),
+                                glm::translate(Matrix4{1.f}, Vector3{item.position, 0.f}),
+                                render_detail::atlasKey(item.weight), item.clipped ? &item.clip : nullptr);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (weightsUsed[0]) r.syncAtlas(FontWeight::Regular);
+    if (weightsUsed[1]) r.syncAtlas(FontWeight::Bold);
 
     // 3. Sky, only where nothing was drawn. From here on one pipeline state serves (depth-tested with
     // LEQUAL, not writing depth, blended after the sky), so a software rasteriser compiles one variant of
