@@ -1,5 +1,7 @@
 #include "engine/render/Font.hpp"
 
+#include "engine/render/GlyphBake.hpp"
+
 #include <SDL.h>
 #include <stb_truetype.h>
 
@@ -12,12 +14,11 @@ namespace engine {
 
 namespace {
 
-// Glyphs are baked at this em size in atlas texels; the distance field reaches kSdfPadding texels
-// either side of the outline, which is what lets a small atlas draw large, smooth text.
-constexpr float kBakeEm = 32.f;
-constexpr int kSdfPadding = 4;
-constexpr unsigned char kOnEdge = 128;
-constexpr float kPixelDistanceScale = float(kOnEdge) / float(kSdfPadding);
+using render_detail::kBakeEm;
+using render_detail::kOnEdge;
+using render_detail::kPixelDistanceScale;
+using render_detail::kSdfPadding;
+
 constexpr int kAtlasSize = 1024;
 
 constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -116,6 +117,27 @@ struct Font::Impl {
         unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale(kBakeEm), g.index, kSdfPadding, kOnEdge,
                                                kPixelDistanceScale, &width, &height, &offsetX, &offsetY);
         if (sdf == nullptr) return;  // a space: nothing to draw
+        place(g, sdf, width, height, offsetX, offsetY);
+        stbtt_FreeSDF(sdf, nullptr);
+    }
+
+    // The glyphs the build baked from this very font file go into the atlas at once, in code order.
+    void placeBuildBakedGlyphs() {
+        const std::uint64_t fingerprint = render_detail::fontFingerprint(data);
+        render_detail::BakedGlyphTable table = render_detail::bakedGlyphs(false);
+        if (table.fingerprint != fingerprint) table = render_detail::bakedGlyphs(true);
+        if (table.glyphs.empty() || table.fingerprint != fingerprint) return;
+        for (const render_detail::BakedGlyph& baked : table.glyphs) {
+            Glyph& g = glyph(baked.code);
+            g.baked = true;
+            if (baked.width > 0) {
+                place(g, table.pixels + baked.offset, baked.width, baked.height, baked.offsetX, baked.offsetY);
+            }
+        }
+    }
+
+    // Copies a baked distance field onto the atlas's shelves.
+    void place(Glyph& g, const unsigned char* sdf, int width, int height, int offsetX, int offsetY) {
         if (shelfX + width + 1 > kAtlasSize) {
             shelfX = 1;
             shelfY += shelfHeight + 1;
@@ -126,14 +148,12 @@ struct Font::Impl {
                 SDL_Log("Font %s: glyph atlas is full; further glyphs are not drawn", path.c_str());
                 atlasFullReported = true;
             }
-            stbtt_FreeSDF(sdf, nullptr);
             return;
         }
         for (int row = 0; row < height; ++row) {
             std::copy_n(sdf + row * width, width,
                         atlas.begin() + std::ptrdiff_t((shelfY + row) * kAtlasSize + shelfX));
         }
-        stbtt_FreeSDF(sdf, nullptr);
         g.visible = true;
         g.atlasX = shelfX;
         g.atlasY = shelfY;
@@ -168,7 +188,7 @@ Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 Font::~Font() = default;
 
-Font Font::load(const std::string& path) {
+Font Font::load(const std::string& path, bool useBuildBakedGlyphs) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     impl->data = readFile(path);
@@ -178,6 +198,7 @@ Font Font::load(const std::string& path) {
     }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
     impl->atlas.assign(std::size_t(kAtlasSize) * kAtlasSize, 0);
+    if (useBuildBakedGlyphs) impl->placeBuildBakedGlyphs();
     return Font(std::move(impl));
 }
 

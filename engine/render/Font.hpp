@@ -1,6 +1,6 @@
 // A font for the UI and the 3D labels: metrics and layout on the CPU (so the UI can measure text headless),
 // and a signed-distance-field glyph atlas that the renderer uploads, crisp at any size. Glyphs are baked
-// into the atlas the first time they are laid out.
+// into the atlas the first time they are laid out; the standard fonts' ASCII glyphs are baked by the build.
 #pragma once
 
 #include "engine/math/Math.hpp"
@@ -25,8 +25,10 @@ public:
     // Throws FontError when the font file is missing.
     static Font& standard(FontWeight weight);
 
-    // Reads a TrueType file by path (SDL RWops). Throws FontError.
-    static Font load(const std::string& path);
+    // Reads a TrueType file by path (SDL RWops). Throws FontError. When the file is one of the standard
+    // fonts as the build found it, its printable ASCII glyphs come baked by the build (unless told not
+    // to); the others are baked when first laid out.
+    static Font load(const std::string& path, bool useBuildBakedGlyphs = true);
 
     Font(Font&&) noexcept;
     Font& operator=(Font&&) noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
@@ -97,6 +98,39 @@ void MeshData::boundingSphere(Vector3& centre, float& radius) const {
     float r2 = 0.f;
     for (const Vector3& p : positions) r2 = std::max(r2, glm::dot(p - centre, p - centre));
     radius = std::sqrt(r2);
+}
+
+bool MeshData::isClosed() const {
+    const std::size_t corners = indices.empty() ? positions.size() : indices.size();
+    if (corners < 3 || !validate().empty()) return false;
+    // Vertices at the same place (within a hair of the mesh's size) are one point.
+    Vector3 centre{0.f};
+    float radius = 0.f;
+    boundingSphere(centre, radius);
+    const float cell = std::max(radius, 1e-6f) * 1e-5f;
+    std::unordered_map<std::uint64_t, std::uint32_t> pointIds;
+    std::vector<std::uint32_t> point(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vector3 q = glm::round((positions[i] - centre) / cell);
+        const auto key = (std::uint64_t(std::int64_t(q.x) & 0x1FFFFF) << 42) |
+                         (std::uint64_t(std::int64_t(q.y) & 0x1FFFFF) << 21) | std::uint64_t(std::int64_t(q.z) & 0x1FFFFF);
+        point[i] = pointIds.emplace(key, std::uint32_t(pointIds.size())).first->second;
+    }
+    // Each directed edge counts +1, its reverse -1: a closed surface sums to zero on every edge.
+    std::unordered_map<std::uint64_t, int> edges;
+    const auto corner = [&](std::size_t c) { return point[indices.empty() ? c : indices[c]]; };
+    for (std::size_t t = 0; t + 2 < corners; t += 3) {
+        const std::uint32_t p[3] = {corner(t), corner(t + 1), corner(t + 2)};
+        if (p[0] == p[1] || p[1] == p[2] || p[2] == p[0]) continue;
+        for (int e = 0; e < 3; ++e) {
+            const std::uint32_t a = p[e];
+            const std::uint32_t b = p[(e + 1) % 3];
+            const bool forward = a < b;
+            const std::uint64_t key = (std::uint64_t(forward ? a : b) << 32) | (forward ? b : a);
+            edges[key] += forward ? 1 : -1;
+        }
+    }
+    return std::all_of(edges.begin(), edges.end(), [](const auto& edge) { return edge.second == 0; });
 }
 
 std::string MeshData::validate() const {

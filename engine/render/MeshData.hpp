@@ -34,6 +34,12 @@ struct MeshData {
     // Centre and radius of a sphere holding every position.
     void boundingSphere(Vector3& centre, float& radius) const;
 
+    // True when the surface has no open border: every edge, matched by position, is crossed by a triangle
+    // going the other way (seams with split normals count as joined). Then only front faces can be the
+    // nearest surface seen from outside, which lets the shadow pass cull back faces. Degenerate triangles
+    // are ignored.
+    bool isClosed() const;
+
     // Empty string when the data is consistent, otherwise what is wrong with it.
     std::string validate() const;
 };

@@ -60,6 +60,7 @@ struct GpuMesh {
     std::array<GpuLevel, kMaxLevels> levels{};
     int levelCount = 0;
     BoundingSphere bounds;
+    bool closed = false;  // the coarsest level (the shadow caster) has no open border
     bool alive = false;
 };
 
@@ -460,6 +461,7 @@ std::uint32_t Renderer::Impl::uploadMesh(std::uint32_t slot, std::span<const Mes
     }
     mesh.levelCount = int(levels.size());
     levels[0].boundingSphere(mesh.bounds.centre, mesh.bounds.radius);
+    mesh.closed = levels.back().isClosed();
     mesh.alive = true;
     return slot;
 }
@@ -588,16 +590,25 @@ void Renderer::Impl::collectDraws(const RenderFrame& frame, Vector3 cameraPositi
 void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowPass) {
     const auto stride = GLsizei(sizeof(Instance));
     bool mirroredState = false;
+    bool culling = false;  // in the shadow pass, which starts without culling
     glFrontFace(GL_CW);
     for (std::size_t g = begin; g < end; ++g) {
         const Group& group = groups[g];
         const GLsizei count = GLsizei(shadowPass ? group.casters : group.count);
         if (count == 0) continue;
-        if (!shadowPass && group.mirrored != mirroredState) {
+        const GpuMesh& mesh = meshes[group.mesh];
+        if (group.mirrored != mirroredState) {
             mirroredState = group.mirrored;
             glFrontFace(mirroredState ? GL_CCW : GL_CW);
         }
-        const GpuMesh& mesh = meshes[group.mesh];
+        if (shadowPass && mesh.closed != culling) {
+            culling = mesh.closed;
+            if (culling) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+        }
         // Shadows are soft and small: the coarsest level draws them.
         const GpuLevel& level = mesh.levels[std::size_t(shadowPass ? mesh.levelCount - 1 : int(group.level))];
         glBindVertexArray(level.vao);
@@ -614,6 +625,7 @@ void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowP
         stats.triangles += int(level.indexCount / 3) * int(count);
     }
     glFrontFace(GL_CW);
+    if (culling) glDisable(GL_CULL_FACE);
 }
 
 void Renderer::Impl::drawOverlay(int which, const OverlayBuilder& builder, const Matrix4* matrix, bool pixelSpace) {
@@ -769,54 +781,6 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     streamBuffer(GL_ARRAY_BUFFER, r.instanceVbo, r.instanceCapacity, r.instances.data(),
                  r.instances.size() * sizeof(Instance));
 
-    // The flat things, built on the CPU before any GL state changes (this bakes new glyphs too).
-    r.skyOverlay.clear();
-    r.skyOverlay.addSky(frame.sky, glm::inverse(viewProj));
-    r.worldOverlay.clear();
-    for (const PolylineDraw& line : frame.polylines) {
-        if (std::size_t(line.first) + line.count > frame.polylinePoints.size()) continue;
-        r.worldOverlay.addRibbon(std::span(frame.polylinePoints).subspan(line.first, line.count), line.width, line.color,
-                                 camera.position);
-    }
-    std::array<bool, 2> weightsUsed{};
-    for (const TextLabelDraw& label : frame.labels) {
-        weightsUsed[label.weight == FontWeight::Bold ? 1 : 0] = true;
-        Font& font = Font::standard(label.weight);
-        Matrix4 placement = trs(label.position, label.rotation, Vector3{1.f});
-        if (label.centred) {
-            const Vector2 size = font.measure(label.text, label.height);
-            const float top = font.metrics(label.height).ascent;
-            placement = placement * glm::translate(Matrix4{1.f}, Vector3{0.f, size.y * 0.5f - top, 0.f});
-        }
-        r.worldOverlay.addText(font, label.text, label.height,
-                               label.centred ? HorizontalAlign::Centre : HorizontalAlign::Left, label.color, placement,
-                               render_detail::atlasKey(label.weight), nullptr);
-    }
-    // Particles far to near, so that blending layers them right.
-    r.billboardOrder.clear();
-    for (std::uint32_t i = 0; i < frame.billboards.size(); ++i) {
-        r.billboardOrder.emplace_back(glm::dot(frame.billboards[i].position - camera.position, forward), i);
-    }
-    std::sort(r.billboardOrder.begin(), r.billboardOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [depth, index] : r.billboardOrder) {
-        if (depth > 0.f) r.worldOverlay.addBillboard(frame.billboards[index], right, up);
-    }
-    r.uiOverlay.clear();
-    for (const UiDraw& item : frame.ui) {
-        if (item.alpha <= 0.f || item.color.a <= 0.f) continue;
-        if (item.kind == UiDraw::Kind::Rect) {
-            r.uiOverlay.addUiRect(item);
-        } else if (!item.text.empty()) {
-            weightsUsed[item.weight == FontWeight::Bold ? 1 : 0] = true;
-            r.uiOverlay.addText(Font::standard(item.weight), item.text, item.pixelSize, item.align,
-                                item.color.withAlpha(item.color.a * item.alpha),
-                                glm::translate(Matrix4{1.f}, Vector3{item.position, 0.f}),
-                                render_detail::atlasKey(item.weight), item.clipped ? &item.clip : nullptr);
-        }
-    }
-    if (weightsUsed[0]) r.syncAtlas(FontWeight::Regular);
-    if (weightsUsed[1]) r.syncAtlas(FontWeight::Bold);
-
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -828,7 +792,11 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
         glViewport(0, 0, r.options.shadowMapSize, r.options.shadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDepthFunc(GL_LESS);
-        glDisable(GL_CULL_FACE);  // single-sided planes and quads cast from both sides
+        // Closed meshes cast with their front faces only (from the light, nothing of them is nearer than
+        // those, so the map is the same at about half the triangles); single-sided planes and quads cast
+        // from both sides.
+        glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.f);
         glUseProgram(r.shadow.id());
@@ -874,6 +842,58 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glActiveTexture(GL_TEXTURE0);
     r.drawGroups(0, r.opaqueGroupCount, false);
+
+    // The flat things, built on the CPU while the shadow map and the opaque meshes are drawn: the flush
+    // lets a software rasteriser's threads start on them meanwhile (on the first frame this also hides
+    // the shader builds of the passes below, and the font's start-up).
+    glFlush();
+    r.skyOverlay.clear();
+    r.skyOverlay.addSky(frame.sky, glm::inverse(viewProj));
+    r.worldOverlay.clear();
+    for (const PolylineDraw& line : frame.polylines) {
+        if (std::size_t(line.first) + line.count > frame.polylinePoints.size()) continue;
+        r.worldOverlay.addRibbon(std::span(frame.polylinePoints).subspan(line.first, line.count), line.width, line.color,
+                                 camera.position);
+    }
+    std::array<bool, 2> weightsUsed{};
+    for (const TextLabelDraw& label : frame.labels) {
+        weightsUsed[label.weight == FontWeight::Bold ? 1 : 0] = true;
+        Font& font = Font::standard(label.weight);
+        Matrix4 placement = trs(label.position, label.rotation, Vector3{1.f});
+        if (label.centred) {
+            const Vector2 size = font.measure(label.text, label.height);
+            const float top = font.metrics(label.height).ascent;
+            placement = placement * glm::translate(Matrix4{1.f}, Vector3{0.f, size.y * 0.5f - top, 0.f});
+        }
+        r.worldOverlay.addText(font, label.text, label.height,
+                               label.centred ? HorizontalAlign::Centre : HorizontalAlign::Left, label.color, placement,
+                               render_detail::atlasKey(label.weight), nullptr);
+    }
+    // Particles far to near, so that blending layers them right.
+    r.billboardOrder.clear();
+    for (std::uint32_t i = 0; i < frame.billboards.size(); ++i) {
+        r.billboardOrder.emplace_back(glm::dot(frame.billboards[i].position - camera.position, forward), i);
+    }
+    std::sort(r.billboardOrder.begin(), r.billboardOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, index] : r.billboardOrder) {
+        if (depth > 0.f) r.worldOverlay.addBillboard(frame.billboards[index], right, up);
+    }
+    r.uiOverlay.clear();
+    for (const UiDraw& item : frame.ui) {
+        if (item.alpha <= 0.f || item.color.a <= 0.f) continue;
+        if (item.kind == UiDraw::Kind::Rect) {
+            r.uiOverlay.addUiRect(item);
+        } else if (!item.text.empty()) {
+            weightsUsed[item.weight == FontWeight::Bold ? 1 : 0] = true;
+            r.uiOverlay.addText(Font::standard(item.weight), item.text, item.pixelSize, item.align,
+                                item.color.withAlpha(item.color.a * item.alpha),
+                                glm::translate(Matrix4{1.f}, Vector3{item.position, 0.f}),
+                                render_detail::atlasKey(item.weight), item.clipped ? &item.clip : nullptr);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (weightsUsed[0]) r.syncAtlas(FontWeight::Regular);
+    if (weightsUsed[1]) r.syncAtlas(FontWeight::Bold);
 
     // 3. Sky, only where nothing was drawn. From here on one pipeline state serves (depth-tested with
     // LEQUAL, not writing depth, blended after the sky), so a software rasteriser compiles one variant of

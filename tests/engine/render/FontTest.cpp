@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace engine {
 namespace {
@@ -79,6 +81,47 @@ TEST(FontTest, LayingOutNewGlyphsGrowsTheAtlas) {
     EXPECT_EQ(font.atlasRevision(), before) << "one bake serves every size";
     font.layout("\xC3\xA9", 30.f, HorizontalAlign::Left, quads);  // é
     EXPECT_GT(font.atlasRevision(), before);
+}
+
+TEST(FontTest, GlyphsBakedByTheBuildMatchGlyphsBakedNow) {
+    const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    Font ahead = Font::load(path);
+    Font now = Font::load(path, false);
+    if (ahead.atlasRevision() == 0) GTEST_SKIP() << "the build found no " << path << " to bake";
+    EXPECT_EQ(now.atlasRevision(), 0u);
+    const std::string text = "Level 12: Throw it, loop it! (3/5)";
+    const std::uint32_t aheadRevision = ahead.atlasRevision();
+    std::vector<Font::GlyphQuad> fromAhead;
+    std::vector<Font::GlyphQuad> fromNow;
+    ahead.layout(text, 40.f, HorizontalAlign::Centre, fromAhead);
+    now.layout(text, 40.f, HorizontalAlign::Centre, fromNow);
+    EXPECT_EQ(ahead.atlasRevision(), aheadRevision) << "ASCII text needs no baking at run time";
+    EXPECT_GT(now.atlasRevision(), 0u);
+    ASSERT_EQ(fromAhead.size(), fromNow.size());
+    const int size = ahead.atlasSize();
+    for (std::size_t i = 0; i < fromAhead.size(); ++i) {
+        const Font::GlyphQuad& a = fromAhead[i];
+        const Font::GlyphQuad& b = fromNow[i];
+        EXPECT_FLOAT_EQ(a.x0, b.x0);
+        EXPECT_FLOAT_EQ(a.x1, b.x1);
+        EXPECT_FLOAT_EQ(a.y0, b.y0);
+        EXPECT_FLOAT_EQ(a.y1, b.y1);
+        // The same distance field, texel for texel, wherever each atlas keeps it.
+        const int width = int(std::lround((a.u1 - a.u0) * float(size)));
+        const int height = int(std::lround((a.v0 - a.v1) * float(size)));
+        ASSERT_EQ(width, int(std::lround((b.u1 - b.u0) * float(size))));
+        ASSERT_EQ(height, int(std::lround((b.v0 - b.v1) * float(size))));
+        const int ax = int(std::lround(a.u0 * float(size))), ay = int(std::lround(a.v1 * float(size)));
+        const int bx = int(std::lround(b.u0 * float(size))), by = int(std::lround(b.v1 * float(size)));
+        int differing = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                differing += ahead.atlasPixels()[std::size_t((ay + y) * size + ax + x)] !=
+                             now.atlasPixels()[std::size_t((by + y) * size + bx + x)];
+            }
+        }
+        EXPECT_EQ(differing, 0) << "glyph " << i << " of \"" << text << "\"";
+    }
 }
 
 struct Utf8Case {

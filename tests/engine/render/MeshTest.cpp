@@ -56,6 +56,39 @@ TEST(PrimitiveShapes, ClosedShapesFaceOutward) {
     }
 }
 
+TEST(PrimitiveShapes, SolidsAreClosedAtEveryLevelAndSheetsAreNot) {
+    struct Case {
+        BuiltinMesh mesh;
+        bool closed;
+    };
+    for (const Case& c : {Case{BuiltinMesh::Box, true}, Case{BuiltinMesh::Sphere, true}, Case{BuiltinMesh::Cylinder, true},
+                          Case{BuiltinMesh::Capsule, true}, Case{BuiltinMesh::Torus, true}, Case{BuiltinMesh::Cone, true},
+                          Case{BuiltinMesh::Plane, false}, Case{BuiltinMesh::Quad, false}}) {
+        const std::vector<MeshData> levels = makeBuiltinMeshLevels(c.mesh);
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            EXPECT_EQ(levels[l].isClosed(), c.closed) << builtinMeshName(c.mesh) << " level " << l;
+        }
+    }
+}
+
+TEST(MeshDataTest, ClosedWhenComposedOfSolidsOpenWhenATriangleIsMissing) {
+    MeshData chair;
+    chair.append(makeBox(), trs({0.f, 0.45f, 0.f}, identityRotation(), {0.9f, 0.12f, 0.9f}));
+    chair.append(makeCylinder(0.05f, 0.45f, 10), trs({0.38f, 0.2f, 0.38f}, identityRotation(), Vector3{1.f}));
+    chair.append(makeBox(), trs({0.f, 0.9f, 0.4f}, identityRotation(), {-0.9f, 0.9f, 0.1f}));  // mirrored part
+    EXPECT_TRUE(chair.isClosed());
+
+    MeshData holed = makeSphere();
+    const auto middle = std::ptrdiff_t(holed.triangleCount() / 2 * 3);  // on the equator, not a collapsed pole
+    holed.indices.erase(holed.indices.begin() + middle, holed.indices.begin() + middle + 3);
+    EXPECT_FALSE(holed.isClosed());
+
+    MeshData inverted = makeBox();  // one face wound the wrong way: its edges no longer pair up
+    std::swap(inverted.indices[0], inverted.indices[1]);
+    EXPECT_FALSE(inverted.isClosed());
+    EXPECT_FALSE(MeshData{}.isClosed());
+}
+
 TEST(PrimitiveShapes, TorusNormalsPointAwayFromTheRing) {
     const MeshData mesh = makeTorus(2.f, 0.5f);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
