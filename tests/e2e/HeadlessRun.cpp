@@ -1,6 +1,8 @@
 // Plays the test scene headless with a script, as a player's run would, and checks what the trace
 // says happened; then plays it again with the same seed and compares the traces byte for byte.
 //   e2e_headless <quorvik> <script>
+#include "ProcessSupport.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -17,25 +19,10 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-int failures = 0;
-void check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::cerr << "FAILED: " << what << "\n";
-        ++failures;
-    }
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using e2e::failures;
+using e2e::check;
+using e2e::readFile;
+using e2e::run;
 }  // namespace
 
 int main(int argc, char** argv) {

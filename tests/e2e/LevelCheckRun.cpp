@@ -3,6 +3,8 @@
 //                                               and each written solution replays to a win in a fresh run
 //   e2e_levelcheck unwinnable <quorvik> <assets> a level with nothing to score on is reported and fails
 //                                               the run; an unknown level is bad input
+#include "ProcessSupport.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
@@ -21,27 +23,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-int failures = 0;
-void check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::cerr << "FAILED: " << what << "\n";
-        ++failures;
-    }
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string shellQuoted(const fs::path& p) { return "'" + p.string() + "'"; }
+using e2e::failures;
+using e2e::check;
+using e2e::readFile;
+using e2e::run;
+using e2e::shellQuoted;
 
 fs::path freshDir() {
     std::random_device rd;

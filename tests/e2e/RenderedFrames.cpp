@@ -3,6 +3,8 @@
 // lays it out and in its colour; then presses that button from a script and checks that the menu is gone
 // from there and the game went into play.
 //   e2e_render <quorvik> <assets dir>
+#include "ProcessSupport.hpp"
+
 #include "UiLayout.hpp"
 
 #include <nlohmann/json.hpp>
@@ -27,29 +29,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-int failures = 0;
-bool check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::cerr << "FAILED: " << what << "\n";
-        ++failures;
-    }
-    return ok;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+using e2e::failures;
+using e2e::check;
+using e2e::readFile;
+using e2e::run;
+using e2e::shellQuoted;
 
 // A screenshot as 8-bit RGB rows, top row first, read through screen coordinates (bottom-left origin).
 class Picture {
@@ -177,14 +161,14 @@ void checkScreen(const ScreenCase& screen, const fs::path& quorvik, const fs::pa
     const std::vector<Sample> face = faceSamples(ui);
     const std::vector<Sample> lip = lipSamples(ui);
 
-    const std::string base = quoted(quorvik) + " --headless --scene Test --frames 30 --seed 7" +
+    const std::string base = shellQuoted(quorvik) + " --headless --scene Test --frames 30 --seed 7" +
                              (screen.sizeArgument.empty() ? "" : " --size " + screen.sizeArgument);
 
     // The menu as the level opens.
     const fs::path menuPng = dir / "menu.png";
     const fs::path menuData = dir / "menu-data";
-    check(run(base + " --screenshot " + quoted(menuPng) + " --data-dir " + quoted(menuData) + " 2>" +
-              quoted(dir / "menu.err")) == 0,
+    check(run(base + " --screenshot " + shellQuoted(menuPng) + " --data-dir " + shellQuoted(menuData) + " 2>" +
+              shellQuoted(dir / "menu.err")) == 0,
           label + "the menu run exits with 0: " + readFile(dir / "menu.err"));
     const Picture menu(menuPng);
     if (!menu.loaded()) {
@@ -223,8 +207,8 @@ void checkScreen(const ScreenCase& screen, const fs::path& quorvik, const fs::pa
     std::ofstream(dir / "press.json") << script.dump();
     const fs::path playPng = dir / "play.png";
     const fs::path trace = dir / "play.jsonl";
-    check(run(base + " --script " + quoted(dir / "press.json") + " --trace " + quoted(trace) + " --screenshot " +
-              quoted(playPng) + " --data-dir " + quoted(dir / "play-data") + " 2>" + quoted(dir / "play.err")) == 0,
+    check(run(base + " --script " + shellQuoted(dir / "press.json") + " --trace " + shellQuoted(trace) + " --screenshot " +
+              shellQuoted(playPng) + " --data-dir " + shellQuoted(dir / "play-data") + " 2>" + shellQuoted(dir / "play.err")) == 0,
           label + "the pressing run exits with 0: " + readFile(dir / "play.err"));
 
     std::vector<std::string> states;

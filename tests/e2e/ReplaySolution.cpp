@@ -2,6 +2,8 @@
 // (a new data directory), and checks from the trace that the level loaded, balls were thrown and the
 // state reached Win.
 //   e2e_replay <quorvik> <script> <level>
+#include "ProcessSupport.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,14 +20,12 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+using e2e::run;
+
 // Game seconds a level may take after the script's last event to reach the win: a loop level is
 // checked every half second, and balls still hop in the air when the last one is thrown.
 constexpr long kSettleFrames = 60 * 15;
 
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -3,6 +3,8 @@
 // trace to say the game is in play, closes the window with Escape and checks the run ended cleanly.
 //   e2e_window <quorvik> <assets dir>      (exits 77, skipped, without xdotool or a display)
 //   e2e_window --skip <reason>             (exits 77: the build found no xvfb-run)
+#include "ProcessSupport.hpp"
+
 #include "UiLayout.hpp"
 
 #include <nlohmann/json.hpp>
@@ -36,18 +38,12 @@ using nlohmann::json;
 using namespace std::chrono_literals;
 
 namespace {
+using e2e::readFile;
 
 constexpr int kSkipped = 77;
 constexpr auto kWaitForState = 20s;
 constexpr auto kWaitForExit = 10s;
 constexpr int kReferenceWidth = 1080, kReferenceHeight = 1920;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A shell command's standard output and its exit code.
 struct Output {
