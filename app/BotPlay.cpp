@@ -265,16 +265,6 @@ Outcome playOn(HeadlessPlay& play, const Attempt& attempt) {
     return watch.outcome(play.finish());
 }
 
-void writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
 // The branching process of one level: it loads the level, plays the frames before any script event,
 // then plays each attempt in a child forked from there, and reports on `fd`: "p <finished>" lines as
 // they come, then one "r <index> <outcome>" line per attempt.

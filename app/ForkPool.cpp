@@ -27,16 +27,6 @@ struct Running {
     std::string text;
 };
 
-void writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
 std::string describeStatus(int status) {
     if (WIFSIGNALED(status)) return std::string("the worker died of signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     if (WIFEXITED(status)) return "the worker exited with status " + std::to_string(WEXITSTATUS(status));
@@ -171,6 +161,16 @@ std::vector<ForkResult> ForkPool::run(size_t count, const std::function<std::str
     }
     reap(0);
     return results;
+}
+
+void writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
 }
 
 }  // namespace Quorvik::app

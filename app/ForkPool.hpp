@@ -38,4 +38,7 @@ private:
 // The number of processors this process may run on.
 int availableCores();
 
+// Writes all of `text` to a pipe or file, again after interruptions; gives up when the other end is gone.
+void writeAll(int fd, const std::string& text);
+
 }  // namespace Quorvik::app
