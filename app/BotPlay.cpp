@@ -315,25 +315,12 @@ std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs
         std::vector<size_t> indices;
         for (size_t i = 0; i < attempts.size(); ++i)
             if (attempts[i].level == level) indices.push_back(i);
-        int fds[2];
-        if (::pipe(fds) != 0) break;
-        std::cout.flush();
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid < 0) {
-            ::close(fds[0]);
-            ::close(fds[1]);
-            break;
-        }
-        if (pid == 0) {
-            ::close(fds[0]);
-            runBranchingPlay(fds[1], level, attempts, indices, jobs);
-        }
-        ::close(fds[1]);
+        const PipedChild child = forkWithPipe([&](int writeFd) { runBranchingPlay(writeFd, level, attempts, indices, jobs); });
+        if (child.pid < 0) break;
         std::string pending;
         char buffer[16384];
         for (;;) {
-            const ssize_t n = ::read(fds[0], buffer, sizeof(buffer));
+            const ssize_t n = ::read(child.readFd, buffer, sizeof(buffer));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             pending.append(buffer, static_cast<size_t>(n));
@@ -354,9 +341,9 @@ std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs
             }
             pending.erase(0, start);
         }
-        ::close(fds[0]);
+        ::close(child.readFd);
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
         }
         finishedBefore += indices.size();
         // A level that failed to load reported no progress of its own.

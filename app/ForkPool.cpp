@@ -99,30 +99,16 @@ std::vector<ForkResult> ForkPool::run(size_t count, const std::function<std::str
 
     while (next < count || !running.empty()) {
         while (running.size() < static_cast<size_t>(jobs_) && next < count) {
-            int fds[2];
-            if (::pipe(fds) != 0) {
-                results[next].error = std::string("cannot make a pipe for a worker: ") + std::strerror(errno);
-                ++next, ++finished;
-                continue;
-            }
-            // Whatever this process has buffered must not come out a second time from the child.
-            std::cout.flush();
-            std::fflush(nullptr);
-            const pid_t pid = ::fork();
-            if (pid < 0) {
-                ::close(fds[0]);
-                ::close(fds[1]);
-                results[next].error = std::string("cannot fork a worker: ") + std::strerror(errno);
-                ++next, ++finished;
-                continue;
-            }
-            if (pid == 0) {
-                ::close(fds[0]);
+            const PipedChild child = forkWithPipe([&](int writeFd) {
                 for (const Running& r : running) ::close(r.fd);
-                runChild(fds[1], next, work);
+                runChild(writeFd, next, work);
+            });
+            if (child.pid < 0) {
+                results[next].error = child.error;
+                ++next, ++finished;
+                continue;
             }
-            ::close(fds[1]);
-            running.push_back({next, pid, fds[0], Clock::now(), {}});
+            running.push_back({next, child.pid, child.readFd, Clock::now(), {}});
             ++next;
         }
         if (running.empty()) continue;
@@ -161,6 +147,33 @@ std::vector<ForkResult> ForkPool::run(size_t count, const std::function<std::str
     }
     reap(0);
     return results;
+}
+
+PipedChild forkWithPipe(const std::function<void(int writeFd)>& child) {
+    PipedChild made;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        made.error = std::string("cannot make a pipe for a worker: ") + std::strerror(errno);
+        return made;
+    }
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        made.error = std::string("cannot fork a worker: ") + std::strerror(errno);
+        return made;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        child(fds[1]);
+        ::_exit(1);  // a child that returned did not hand its answer back
+    }
+    ::close(fds[1]);
+    made.pid = pid;
+    made.readFd = fds[0];
+    return made;
 }
 
 void writeAll(int fd, const std::string& text) {

@@ -4,6 +4,8 @@
 // text through a pipe and exits. Jobs cannot disturb each other or the caller.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +39,17 @@ private:
 
 // The number of processors this process may run on.
 int availableCores();
+
+// A child forked with a pipe to its parent: `pid` is -1 and `error` says why when it could not be made.
+struct PipedChild {
+    pid_t pid = -1;
+    int readFd = -1;  // the parent's end; the parent closes it
+    std::string error;
+};
+
+// Forks a child that runs `child` with the write end of a new pipe; `child` must not return (it ends
+// with _exit). Whatever this process has buffered is flushed first, so the child cannot write it again.
+PipedChild forkWithPipe(const std::function<void(int writeFd)>& child);
 
 // Writes all of `text` to a pipe or file, again after interruptions; gives up when the other end is gone.
 void writeAll(int fd, const std::string& text);
