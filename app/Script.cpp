@@ -11,7 +11,8 @@ namespace Quorvik::app {
 bool isScriptCall(const std::string& name, bool& takesValue) {
     static const std::vector<std::pair<std::string, bool>> calls = {
         {"StartGame", false}, {"ChangeSkin", true}, {"ChangePower", true}, {"LoadNextLevel", false},
-        {"LoadLevel", true},  {"RestartLevel", false}, {"ShowDebug", false}};
+        {"LoadLevel", true},  {"RestartLevel", false}, {"ShowDebug", false}, {"SoundToggle", false},
+        {"VibroToggle", false}};
     for (const auto& [n, v] : calls)
         if (n == name) {
             takesValue = v;
@@ -69,7 +70,8 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
             bool takesValue = false;
             if (!isScriptCall(ev.action, takesValue))
                 return fail(path + ".call", "unknown UI operation \"" + ev.action +
-                                                "\" (StartGame, ChangeSkin, ChangePower, LoadNextLevel, LoadLevel, RestartLevel, ShowDebug)");
+                                                "\" (StartGame, ChangeSkin, ChangePower, LoadNextLevel, LoadLevel, RestartLevel, ShowDebug, "
+                                                "SoundToggle, VibroToggle)");
             if (takesValue) {
                 if (!e.contains("value") || !e["value"].is_number()) return fail(path + ".value", ev.action + " needs a number \"value\"");
                 ev.value = e["value"].get<double>();

@@ -17,6 +17,7 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/StaticData.hpp"
 #include "game/integration/FennicIntegration.hpp"
+#include "game/ui/SoundVibroToggle.hpp"
 #include "game/ui/UI.hpp"
 
 #include <functional>
@@ -69,6 +70,12 @@ void callUi(const ScriptEvent& e) {
     else if (e.action == "LoadLevel") ui->LoadLevel(static_cast<int>(v));
     else if (e.action == "RestartLevel") ui->RestartLevel();
     else if (e.action == "ShowDebug") ui->ShowDebug();
+    else if (e.action == "SoundToggle" || e.action == "VibroToggle") {
+        // The switches of the menu's settings panel, pressed as their buttons would.
+        SoundVibroToggle* toggle = ui->object().getComponentInChildren<SoundVibroToggle>(true);
+        if (toggle && e.action == "SoundToggle") toggle->SoundToggle();
+        if (toggle && e.action == "VibroToggle") toggle->VibroToggle();
+    }
 }
 
 void feedScript(const Script& script, long frame) {

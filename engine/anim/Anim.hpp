@@ -4,6 +4,7 @@
 //     with clips that key transform and registered component properties, transitions driven by triggers,
 //     float parameters and exit times, animation events that call component methods, and state
 //     behaviours told of state entry and exit (Animator.hpp, AnimatorController.hpp, AnimationClip.hpp).
+//   - Curves map a value to another through keys (Curve.hpp), e.g. a speed to a volume.
 //   - Other modules make their component properties and methods reachable from clips through
 //     registerAnimatedProperty and registerAnimationEvent (AnimationRegistry.hpp).
 #pragma once
@@ -12,6 +13,7 @@
 #include "engine/anim/AnimationRegistry.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/AnimatorController.hpp"
+#include "engine/anim/Curve.hpp"
 #include "engine/anim/Easing.hpp"
 #include "engine/anim/StateBehaviour.hpp"
 #include "engine/anim/Tween.hpp"

@@ -1,10 +1,11 @@
-// A sound the game can play: mono float samples (-1..1) at a sample rate. The game makes its sounds in
-// code (see Synth.hpp), so a clip is built from samples rather than loaded from a file.
+// A sound the game can play: mono float samples (-1..1) at a sample rate, and a name for traces and
+// messages. Clips come from sound files under assets/ (ClipAsset.hpp) or are made in code (Synth.hpp).
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -26,6 +27,10 @@ public:
     // The largest absolute sample.
     float peak() const;
 
+    // The asset path it was read from ("sounds/Impact"), or what code called it; empty when unnamed.
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
     // Copies share the same samples (they never change), which is also how the device recognises a clip
     // it has already prepared for playback.
     const void* identity() const { return samples_.get(); }
@@ -33,6 +38,7 @@ public:
 private:
     std::shared_ptr<const std::vector<float>> samples_;
     int sampleRate_ = kDefaultSampleRate;
+    std::string name_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr int kOutputChannels = 2;
+constexpr int kOneShotGroup = 1;  // the mixer's tag for the one-shot voices (loops have their own)
 constexpr int kBufferFrames = 1024;  // about 21 ms at 48 kHz: short enough for an impact to feel immediate
 
 float clampVolume(float volume) { return volume > 0.f ? std::min(volume, 1.f) : 0.f; }  // NaN gives 0
@@ -30,6 +32,14 @@ struct AudioDevice::Impl {
         Mix_Chunk* chunk = nullptr;
     };
 
+    struct Loop {
+        int id = 0;
+        AudioClip clip;
+        float volume = 1.f;
+        AudioBus bus = AudioBus::Music;
+        int voice = -1;  // its mixer channel while the device is open
+    };
+
     bool open = false;
     std::string driver;
     int rate = 0;
@@ -40,6 +50,12 @@ struct AudioDevice::Impl {
     int played = 0;
     float lastVolume = 0.f;
     std::unordered_map<const void*, Prepared> prepared;
+    std::vector<Loop> loops;
+    int nextLoopId = 1;
+    std::array<bool, 2> muted{};
+
+    bool isMuted(AudioBus bus) const { return muted[static_cast<std::size_t>(bus)]; }
+    void startLoopVoice(Loop& loop);
 
     bool tryOpen(std::string& error);
     Mix_Chunk* chunkFor(const AudioClip& clip);
@@ -58,13 +74,29 @@ bool AudioDevice::Impl::tryOpen(std::string& error) {
         return false;
     }
     Mix_QuerySpec(&rate, &format, &channels);
-    Mix_AllocateChannels(kVoices);
+    Mix_AllocateChannels(kVoices + kLoopVoices);
+    Mix_GroupChannels(0, kVoices - 1, kOneShotGroup);
     Mix_MasterVolume(mixerVolume(listener));
     const char* name = SDL_GetCurrentAudioDriver();
     driver = name ? name : "";
     reportedPlayFailure = false;
     open = true;
+    for (Loop& loop : loops) startLoopVoice(loop);
     return true;
+}
+
+void AudioDevice::Impl::startLoopVoice(Loop& loop) {
+    loop.voice = -1;
+    if (!open) return;
+    Mix_Chunk* chunk = chunkFor(loop.clip);
+    if (!chunk) return;
+    for (int voice = kVoices; voice < kVoices + kLoopVoices; ++voice) {
+        const bool taken = std::any_of(loops.begin(), loops.end(), [&](const Loop& l) { return l.voice == voice; });
+        if (taken) continue;
+        Mix_Volume(voice, isMuted(loop.bus) ? 0 : mixerVolume(loop.volume));
+        if (Mix_PlayChannel(voice, chunk, -1) >= 0) loop.voice = voice;
+        return;
+    }
 }
 
 Mix_Chunk* AudioDevice::Impl::chunkFor(const AudioClip& clip) {
@@ -131,6 +163,7 @@ void AudioDevice::shutdown() {
     Impl& s = *impl_;
     if (!s.open) return;
     Mix_HaltChannel(-1);
+    for (Impl::Loop& loop : s.loops) loop.voice = -1;
     Mix_CloseAudio();
     s.releaseChunks();  // the mixer thread is gone, so nothing reads the chunks any more
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -142,14 +175,15 @@ bool AudioDevice::isOpen() const { return impl_->open; }
 
 const std::string& AudioDevice::driver() const { return impl_->driver; }
 
-void AudioDevice::playOneShot(const AudioClip& clip, float volume) {
+bool AudioDevice::playOneShot(const AudioClip& clip, float volume, AudioBus bus) {
     Impl& s = *impl_;
+    if (s.isMuted(bus)) return false;
     const float clamped = clampVolume(volume);
     ++s.played;
     s.lastVolume = clamped;
-    if (!s.open || clip.empty()) return;
+    if (!s.open || clip.empty()) return true;
     Mix_Chunk* chunk = s.chunkFor(clip);
-    if (!chunk) return;
+    if (!chunk) return true;
 
     // The voice is chosen here rather than by the mixer so that its volume is set before it starts.
     int voice = -1;
@@ -157,7 +191,7 @@ void AudioDevice::playOneShot(const AudioClip& clip, float volume) {
         if (!Mix_Playing(i)) voice = i;
     }
     if (voice < 0) {
-        voice = std::max(Mix_GroupOldest(-1), 0);
+        voice = std::max(Mix_GroupOldest(kOneShotGroup), 0);
         Mix_HaltChannel(voice);
     }
     Mix_Volume(voice, mixerVolume(clamped));
@@ -165,7 +199,45 @@ void AudioDevice::playOneShot(const AudioClip& clip, float volume) {
         s.reportedPlayFailure = true;
         log(std::string("audio: a one-shot did not play: ") + Mix_GetError());
     }
+    return true;
 }
+
+int AudioDevice::startLoop(const AudioClip& clip, float volume, AudioBus bus) {
+    Impl& s = *impl_;
+    if (clip.empty() || static_cast<int>(s.loops.size()) >= kLoopVoices) return 0;
+    Impl::Loop& loop = s.loops.emplace_back(Impl::Loop{s.nextLoopId++, clip, clampVolume(volume), bus, -1});
+    s.startLoopVoice(loop);
+    return loop.id;
+}
+
+void AudioDevice::stopLoop(int id) {
+    Impl& s = *impl_;
+    const auto found = std::find_if(s.loops.begin(), s.loops.end(), [&](const Impl::Loop& l) { return l.id == id; });
+    if (found == s.loops.end()) return;
+    if (s.open && found->voice >= 0) Mix_HaltChannel(found->voice);
+    s.loops.erase(found);
+}
+
+bool AudioDevice::loopPlaying(int id) const {
+    const auto& loops = impl_->loops;
+    return id > 0 && std::any_of(loops.begin(), loops.end(), [&](const Impl::Loop& l) { return l.id == id; });
+}
+
+int AudioDevice::loopsPlaying() const { return static_cast<int>(impl_->loops.size()); }
+
+void AudioDevice::setBusMuted(AudioBus bus, bool muted) {
+    Impl& s = *impl_;
+    s.muted[static_cast<std::size_t>(bus)] = muted;
+    if (!s.open) return;
+    for (const Impl::Loop& loop : s.loops)
+        if (loop.bus == bus && loop.voice >= 0) Mix_Volume(loop.voice, muted ? 0 : mixerVolume(loop.volume));
+    // One-shots already sounding on the bus stop too: switching sound off should be heard at once.
+    if (muted && bus == AudioBus::Effects) {
+        for (int voice = 0; voice < kVoices; ++voice) Mix_HaltChannel(voice);
+    }
+}
+
+bool AudioDevice::busMuted(AudioBus bus) const { return impl_->isMuted(bus); }
 
 void AudioDevice::setListenerVolume(float volume) {
     Impl& s = *impl_;
@@ -175,7 +247,12 @@ void AudioDevice::setListenerVolume(float volume) {
 
 float AudioDevice::listenerVolume() const { return impl_->listener; }
 
-int AudioDevice::voicesPlaying() const { return impl_->open ? Mix_Playing(-1) : 0; }
+int AudioDevice::voicesPlaying() const {
+    if (!impl_->open) return 0;
+    int playing = 0;
+    for (int voice = 0; voice < kVoices; ++voice) playing += Mix_Playing(voice) ? 1 : 0;
+    return playing;
+}
 
 int AudioDevice::oneShotsPlayed() const { return impl_->played; }
 

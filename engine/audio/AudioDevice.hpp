@@ -1,4 +1,5 @@
-// The sound output: one device, one-shot sounds played over each other, and the listener volume.
+// The sound output: one device, one-shot sounds played over each other, looping sounds (music), two
+// buses that can each be muted (effects, music), and the listener volume over everything.
 //
 // open() tries the default device; when that fails it falls back to SDL's silent "dummy" driver and says
 // so once in the log, so a machine without sound plays on. Until open() succeeds (headless runs never call
@@ -13,10 +14,15 @@
 
 namespace engine {
 
+// Where a sound goes: the game mutes each bus on its own (a sound switch, a music switch).
+enum class AudioBus { Effects, Music };
+
 class AudioDevice {
 public:
     // Sounds that can be heard at once; a one-shot beyond that cuts off the oldest one still playing.
     static constexpr int kVoices = 16;
+    // Looping sounds at once; they have voices of their own, so one-shots never cut them off.
+    static constexpr int kLoopVoices = 4;
 
     AudioDevice();
     ~AudioDevice();
@@ -33,7 +39,20 @@ public:
 
     // Plays `clip` once at `volume` (clamped to 0..1) times the listener volume, over whatever is playing.
     // The first play of a clip converts it to the device's format; that copy is kept until shutdown().
-    void playOneShot(const AudioClip& clip, float volume = 1.f);
+    // False, and nothing is played or counted, while the bus is muted.
+    bool playOneShot(const AudioClip& clip, float volume = 1.f, AudioBus bus = AudioBus::Effects);
+
+    // Starts `clip` repeating until stopLoop(); returns its id (0 when no loop voice is free). A loop on a
+    // muted bus keeps its place silently and is heard again when the bus is unmuted. Loops are kept while
+    // the device is closed, and sound once it opens.
+    int startLoop(const AudioClip& clip, float volume, AudioBus bus);
+    void stopLoop(int id);
+    bool loopPlaying(int id) const;
+    int loopsPlaying() const;
+
+    // A muted bus starts no one-shot and silences its loops. Both buses start unmuted.
+    void setBusMuted(AudioBus bus, bool muted);
+    bool busMuted(AudioBus bus) const;
 
     // Scales every sound at once, those already playing included; 0..1 (clamped). It is a plain setting:
     // set before open(), it applies when the device opens.

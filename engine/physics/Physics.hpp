@@ -37,6 +37,7 @@
 #include "engine/physics/ConfigurableJoint.hpp"
 #include "engine/physics/FixedJoint.hpp"
 #include "engine/physics/HingeJoint.hpp"
+#include "engine/physics/LayerMask.hpp"
 #include "engine/physics/MeshCollider.hpp"
 #include "engine/physics/PhysicMaterial.hpp"
 #include "engine/physics/RaycastHit.hpp"

@@ -1,6 +1,7 @@
 #include "engine/platform/Haptics.hpp"
 
 #include "engine/platform/DesktopHaptics.hpp"
+#include "engine/platform/Trace.hpp"
 
 namespace engine {
 
@@ -8,6 +9,7 @@ void Haptics::impact(HapticImpact kind, HapticOptions options) {
     ++requestCount_;
     last_ = HapticRequest{kind, options, 0};
     last_->devicesReached = play(kind, options);
+    if (tracing()) trace("haptic", {{"kind", toString(kind)}, {"delivered", last_->devicesReached > 0}});
 }
 
 Haptics& haptics() {

@@ -30,7 +30,7 @@ struct HapticRequest {
 };
 
 // What every implementation shares: each request is counted and kept, whether or not anything was felt,
-// so that tests (and the debug viewer) can see what the game asked for.
+// so that tests (and the debug viewer) can see what the game asked for; each is a "haptic" trace line.
 class Haptics {
 public:
     virtual ~Haptics() = default;

@@ -5,6 +5,7 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/effects/GameSounds.hpp"
 #include "game/ui/UI.hpp"
 
 namespace Quorvik {
@@ -16,6 +17,7 @@ void BallFallSystem::run() {
         if (!ball || !(ball->transform().position().y < kKillHeight)) continue;
         engine::log("BallFallDestroySystem");
         entity.get<DestroyEvent>();
+        GameSounds::Play(GameSounds::Cue::BallLost);
     }
 }
 

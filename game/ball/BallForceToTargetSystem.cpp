@@ -7,8 +7,10 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/effects/GameSounds.hpp"
 #include "game/ui/UI.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Quorvik {
@@ -64,6 +66,7 @@ void BallForceToTargetSystem::run() {
             }
             const engine::Vector3 v = throwOn->Velocity;
             engine::trace("hop", {{"jumps", jumps}, {"velocity", {v.x, v.y, v.z}}});
+            GameSounds::Play(GameSounds::Cue::Hop, 1.f, std::max(jumps, 1));
         }
         entity.remove<TargetEvent>();
     }

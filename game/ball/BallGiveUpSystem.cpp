@@ -4,6 +4,8 @@
 #include "engine/platform/Platform.hpp"
 #include "game/actors/Ball.hpp"
 #include "game/core/RuntimeData.hpp"
+#include "game/effects/GameSounds.hpp"
+#include "game/ui/SoundVibroToggle.hpp"
 
 namespace Quorvik {
 namespace {
@@ -19,7 +21,9 @@ void BallGiveUpSystem::run() {
         Ball* ball = entity.get<BallComponent>().Ball.get();
         engine::Rigidbody* body = ball ? ball->Rigidbody.get() : nullptr;
         if (body) body->setVelocity(Runtime->DirectionMultiply);
-        engine::haptics().impact(engine::HapticImpact::Light, kLaunchHaptic);
+        // The vibration switch is the player's: off, no haptic is asked for at all.
+        if (SoundVibroToggle::VibroOn()) engine::haptics().impact(engine::HapticImpact::Light, kLaunchHaptic);
+        GameSounds::Play(GameSounds::Cue::Throw);
         entity.remove<TargetEvent>();
 
         if (ball && engine::tracing())

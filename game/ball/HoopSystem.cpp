@@ -3,6 +3,7 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/effects/GameSounds.hpp"
 #include "game/ui/UI.hpp"
 
 namespace Quorvik {
@@ -10,6 +11,7 @@ namespace Quorvik {
 void HoopSystem::run() {
     for (engine::ecs::Entity pass : _filter.iterate()) {
         ++Runtime->Hoop;
+        GameSounds::Play(GameSounds::Cue::HoopPass);
         pass.destroy();
     }
 }

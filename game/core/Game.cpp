@@ -3,6 +3,7 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/effects/GameSounds.hpp"
 #include "game/ui/UI.hpp"
 
 namespace Quorvik {
@@ -10,6 +11,7 @@ namespace Quorvik {
 void Game::describe(engine::Describe<Game>& d) { d.field("_static", &Game::_static).field("_scene", &Game::_scene); }
 
 void Game::start() {
+    GameSounds::EnsureManager();
     _world = std::make_shared<engine::ecs::World>();
     _systems = std::make_unique<engine::ecs::SystemGroup>(*_world);
     _fixedSystems = std::make_unique<engine::ecs::SystemGroup>(*_world);

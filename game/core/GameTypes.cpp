@@ -15,6 +15,8 @@
 #include "game/core/Levels.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/effects/CollisionSound.hpp"
+#include "game/effects/GameSounds.hpp"
 #include "game/effects/Pool.hpp"
 #include "game/hand/CustomFinger.hpp"
 #include "game/hand/CustomHand.hpp"
@@ -83,6 +85,8 @@ void registerGameTypes() {
     // Sound: the manager's channels are the engine's audio sources.
     engine::registerAudioTypes();
     t.component<SoundManager>("SoundManager");
+    t.component<GameSounds>("GameSounds");
+    t.component<CollisionSound>("CollisionSound");
     // The fade-in animation calls back when the screen is white.
     engine::registerAnimationEvent("Fader", "LoadSceneByAnimator",
                                    [](engine::Component& c) { static_cast<Fader&>(c).LoadSceneByAnimator(); });

@@ -4,6 +4,7 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/effects/GameSounds.hpp"
 #include "game/ui/UI.hpp"
 
 namespace Quorvik {
@@ -15,6 +16,7 @@ void WinSystem::run() {
     // The saved level moves on at the moment of the win; the next-level button only loads it.
     Progress::CurrentLevel(Progress::CurrentLevel() + 1);
     if (Scene->Confetti) Scene->Confetti->setActive(true);
+    GameSounds::Play(GameSounds::Cue::Win);
     World->newEntity().get<ChangeGameStateEvent>().State = GameState::Win;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Settings.hpp"
 #include "engine/ui/Ui.hpp"
+#include "game/effects/GameSounds.hpp"
 
 namespace Quorvik {
 namespace {
@@ -33,6 +34,8 @@ void SoundVibroToggle::onEnable() {
 void SoundVibroToggle::SoundToggle() {
     engine::settings().setInt(kSoundOn, SoundOn() ? 0 : 1);
     SoundUpdateSprite();
+    // The switch is heard at once: the buses and the music follow the stored flag.
+    GameSounds::ApplySwitches();
 }
 
 void SoundVibroToggle::VibroToggle() {

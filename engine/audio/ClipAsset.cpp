@@ -1,0 +1,107 @@
+#include "engine/audio/ClipAsset.hpp"
+
+#include "engine/platform/Assets.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/scene/AssetLibrary.hpp"
+
+#include <SDL.h>
+
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Cached {
+    AudioClip clip;
+    std::string error;
+};
+
+std::unordered_map<std::string, Cached>& cache() {
+    static std::unordered_map<std::string, Cached> clips;
+    return clips;
+}
+
+// "sounds/Impact" and "sounds/Impact.wav" name the same file; the clip is called by the first.
+std::string withoutExtension(const std::string& path) {
+    constexpr std::string_view kWav = ".wav";
+    if (path.size() > kWav.size() && path.compare(path.size() - kWav.size(), kWav.size(), kWav) == 0)
+        return path.substr(0, path.size() - kWav.size());
+    return path;
+}
+
+}  // namespace
+
+std::optional<AudioClip> decodeWav(std::span<const std::byte> bytes, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<AudioClip> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (bytes.empty()) return fail("the file is empty");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return fail(SDL_GetError());
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return fail(std::string("not a WAV sound: ") + SDL_GetError());
+    if (spec.freq <= 0 || spec.channels == 0) {
+        SDL_FreeWAV(data);
+        return fail("the sound has no sample rate or no channels");
+    }
+
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);
+    if (!stream) {
+        SDL_FreeWAV(data);
+        return fail(std::string("cannot convert the sound: ") + SDL_GetError());
+    }
+    const int put = SDL_AudioStreamPut(stream, data, static_cast<int>(length));
+    SDL_FreeWAV(data);
+    SDL_AudioStreamFlush(stream);
+    std::vector<float> samples(static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)) / sizeof(float));
+    const int got = put == 0 ? SDL_AudioStreamGet(stream, samples.data(), static_cast<int>(samples.size() * sizeof(float))) : -1;
+    SDL_FreeAudioStream(stream);
+    if (got < 0) return fail(std::string("cannot convert the sound: ") + SDL_GetError());
+    samples.resize(static_cast<std::size_t>(got) / sizeof(float));
+    return AudioClip{std::move(samples), spec.freq};
+}
+
+const AudioClip& audioClipAsset(const std::string& path, std::string* error) {
+    const std::string name = withoutExtension(path);
+    auto found = cache().find(name);
+    if (found == cache().end()) {
+        Cached entry;
+        const std::string safe = normaliseAssetPath(name);
+        std::string why;
+        if (safe.empty()) {
+            entry.error = "\"" + path + "\" is not a path inside the asset folder";
+        } else if (auto bytes = readAsset(safe + ".wav", &why)) {
+            const auto* begin = reinterpret_cast<const std::byte*>(bytes->data());
+            if (auto clip = decodeWav(std::span(begin, bytes->size()), &why)) {
+                entry.clip = std::move(*clip);
+            } else {
+                entry.error = safe + ".wav: " + why;
+            }
+        } else {
+            entry.error = safe + ".wav: " + why;
+        }
+        entry.clip.setName(name);
+        found = cache().emplace(name, std::move(entry)).first;
+    }
+    if (error) *error = found->second.error;
+    return found->second.clip;
+}
+
+void clearAudioClipAssets() { cache().clear(); }
+
+void FieldCodec<AudioClip>::load(AudioClip& v, const Json& j, LoadContext& ctx, const std::string& path) {
+    if (j.is_null()) {
+        v = AudioClip{};
+        return;
+    }
+    if (!j.is_string()) ctx.fail(path, "expected a sound such as \"sounds/Impact\", found " + codec::describe(j));
+    std::string error;
+    v = audioClipAsset(j.get<std::string>(), &error);
+    if (!error.empty()) log(ctx.file() + ": " + path + ": the sound does not load (" + error + "); it stays silent");
+}
+
+}  // namespace engine
