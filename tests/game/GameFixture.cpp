@@ -2,6 +2,7 @@
 
 #include "app/Registration.hpp"
 #include "engine/anim/Tween.hpp"
+#include "engine/audio/Audio.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Assets.hpp"
@@ -30,6 +31,10 @@ GameFixture::GameFixture() : previousRoot_(engine::assetRoot()) {
     engine::time().reset();
     engine::random().seed(1);
     engine::input().reset();
+    // A test that switched the sound off must not silence the next one.
+    engine::audio().setBusMuted(engine::AudioBus::Effects, false);
+    engine::audio().setBusMuted(engine::AudioBus::Music, false);
+    engine::audio().resetCounts();
     engine::openSettingsInMemory();
     engine::setLogToStderr(false);
     sink_ = engine::addLogSink([this](std::string_view line) { log_.emplace_back(line); });

@@ -1,9 +1,15 @@
 // Audio sources: one-shots from a scene object go to the audio output at the source's volume.
 #include "engine/audio/Audio.hpp"
+#include "engine/platform/Assets.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/platform/Trace.hpp"
 #include "engine/scene/SceneGraph.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 using namespace engine;
 
@@ -20,6 +26,9 @@ protected:
     }
     void TearDown() override {
         scenes().reset();
+        audio().setBusMuted(AudioBus::Effects, false);
+        audio().setBusMuted(AudioBus::Music, false);
+        setTraceSink(nullptr);
         setLogToStderr(true);
     }
 
@@ -62,6 +71,129 @@ TEST_F(AudioSourceTest, SilentWhenMutedOffOrWithoutAClip) {
     source->clip = clip;
     source->play();
     EXPECT_EQ(audio().oneShotsPlayed(), 1);
+}
+
+TEST_F(AudioSourceTest, AMutedBusPlaysNothingAndTheOtherBusPlaysOn) {
+    audio().setBusMuted(AudioBus::Effects, true);
+    EXPECT_FALSE(source->playOneShot(clip));
+    EXPECT_EQ(audio().oneShotsPlayed(), 0);
+    source->bus = AudioBus::Music;
+    EXPECT_TRUE(source->playOneShot(clip));
+    EXPECT_EQ(audio().oneShotsPlayed(), 1);
+}
+
+TEST_F(AudioSourceTest, ALoopPlaysUntilStoppedOrSwitchedOff) {
+    source->clip = clip;
+    source->loop = true;
+    source->bus = AudioBus::Music;
+    source->play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(audio().loopsPlaying(), 1);
+    EXPECT_EQ(audio().oneShotsPlayed(), 0) << "a loop is not a one-shot";
+    source->play();  // from the start again, still one loop
+    EXPECT_EQ(audio().loopsPlaying(), 1);
+    source->stop();
+    EXPECT_FALSE(source->isPlaying());
+
+    source->play();
+    source->object().setActive(false);
+    EXPECT_FALSE(source->isPlaying()) << "a source switched off falls silent";
+    EXPECT_EQ(audio().loopsPlaying(), 0);
+}
+
+TEST_F(AudioSourceTest, EverySoundHeardIsATraceLine) {
+    std::vector<Json> lines;
+    setTraceSink([&](const Json& line) { lines.push_back(line); });
+    AudioClip named = clip;
+    named.setName("sounds/Knock");
+    source->volume = 0.5f;
+    source->playOneShot(named, 0.5f);
+    audio().setBusMuted(AudioBus::Effects, true);
+    source->playOneShot(named);  // not heard, not traced
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["type"], "sound");
+    EXPECT_EQ(lines[0]["clip"], "sounds/Knock");
+    EXPECT_DOUBLE_EQ(lines[0]["volume"].get<double>(), 0.25);
+    EXPECT_EQ(lines[0]["object"], "Speaker");
+}
+
+// Sound files: a stereo 8-bit WAV is read as mono (channels averaged); a missing or broken one leaves
+// the field silent with a line that names the scene file and the field.
+class SoundFiles : public AudioSourceTest {
+protected:
+    void SetUp() override {
+        AudioSourceTest::SetUp();
+        previousRoot_ = assetRoot();
+        root_ = std::filesystem::temp_directory_path() / ("quorvik-sounds-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(root_ / "sounds");
+        setAssetRoot(root_);
+        clearAudioClipAssets();
+        sink_ = addLogSink([this](std::string_view line) { logged.emplace_back(line); });
+    }
+    void TearDown() override {
+        removeLogSink(sink_);
+        clearAudioClipAssets();
+        setAssetRoot(previousRoot_);
+        std::filesystem::remove_all(root_);
+        AudioSourceTest::TearDown();
+    }
+    void writeFile(const std::string& name, const std::vector<unsigned char>& bytes) const {
+        std::ofstream(root_ / "sounds" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // A 8-bit stereo PCM WAV of the given frames (left, right), unsigned samples around 128.
+    static std::vector<unsigned char> stereoWav(const std::vector<std::pair<unsigned char, unsigned char>>& frames, int rate) {
+        std::vector<unsigned char> b;
+        auto text = [&](const char* s) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(s[i])); };
+        auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i))); };
+        auto u16 = [&](std::uint16_t v) { b.push_back(static_cast<unsigned char>(v)); b.push_back(static_cast<unsigned char>(v >> 8)); };
+        const auto data = static_cast<std::uint32_t>(frames.size() * 2);
+        text("RIFF"); u32(36 + data); text("WAVE"); text("fmt "); u32(16); u16(1); u16(2);
+        u32(static_cast<std::uint32_t>(rate)); u32(static_cast<std::uint32_t>(rate) * 2); u16(2); u16(8);
+        text("data"); u32(data);
+        for (auto [l, r] : frames) { b.push_back(l); b.push_back(r); }
+        return b;
+    }
+    AudioClip loadField(const std::string& value) {
+        AudioClip loaded;
+        LoadContext ctx("scenes/Level01.json", nullptr);
+        FieldCodec<AudioClip>::load(loaded, Json(value), ctx, "objects[3].components[1].clip");
+        return loaded;
+    }
+
+    std::vector<std::string> logged;
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path previousRoot_;
+    int sink_ = 0;
+};
+
+TEST_F(SoundFiles, AStereoFileIsReadAsMonoAtItsOwnRate) {
+    writeFile("Tick.wav", stereoWav({{128, 128}, {192, 192}, {255, 128}, {64, 64}}, 8000));
+    const AudioClip tick = loadField("sounds/Tick");
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(tick.name(), "sounds/Tick");
+    EXPECT_EQ(tick.sampleRate(), 8000);
+    ASSERT_EQ(tick.sampleCount(), 4u);
+    EXPECT_NEAR(tick.samples()[0], 0.f, 0.01f);
+    EXPECT_NEAR(tick.samples()[1], 0.5f, 0.01f);
+    EXPECT_NEAR(tick.samples()[2], 0.5f, 0.01f) << "the two channels averaged";
+    EXPECT_NEAR(tick.samples()[3], -0.5f, 0.01f);
+    EXPECT_EQ(loadField("sounds/Tick.wav").identity(), tick.identity()) << "read once, shared";
+}
+
+TEST_F(SoundFiles, AMissingOrBrokenFileStaysSilentAndSaysWhere) {
+    writeFile("Broken.wav", {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'});
+    for (const char* name : {"sounds/Missing", "sounds/Broken", "../outside"}) {
+        logged.clear();
+        const AudioClip silent = loadField(name);
+        EXPECT_TRUE(silent.empty()) << name;
+        ASSERT_EQ(logged.size(), 1u) << name;
+        EXPECT_NE(logged[0].find("scenes/Level01.json: objects[3].components[1].clip"), std::string::npos) << logged[0];
+        source->playOneShot(silent);
+    }
+    EXPECT_EQ(audio().voicesPlaying(), 0);
 }
 
 TEST_F(AudioSourceTest, RegisteredForSceneFiles) {
