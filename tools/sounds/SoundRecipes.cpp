@@ -8,8 +8,10 @@
 namespace sounds {
 namespace {
 
-constexpr int kEffectsRate = 44100;
-constexpr int kMusicRate = 22050;
+// The device's own rate for the effects, and half of it for the music, so that neither is resampled by
+// an uneven ratio.
+constexpr int kEffectsRate = 48000;
+constexpr int kMusicRate = 24000;
 constexpr double kTwoPi = 6.283185307179586;
 
 // A buffer that notes are added into at their start times.
@@ -100,18 +102,25 @@ engine::AudioClip clang() {
     return t.finish(0.85);
 }
 
-// The ball leaving the hand: a quick whoosh of air.
+// The ball leaving the hand: a quick whoosh of air, noise through a steep low-pass whose corner rises
+// and falls with the swell.
 engine::AudioClip throwWhoosh() {
-    Track t(0.32, kEffectsRate);
-    engine::AudioClip air = engine::makeNoiseBurst(0.32f, 0.f, 1400.f, 5, kEffectsRate);
+    constexpr double kSeconds = 0.3;
+    const engine::AudioClip air = engine::makeNoiseBurst(static_cast<float>(kSeconds), 0.f, 0.f, 5, kEffectsRate);
     std::vector<float> shaped(air.samples().begin(), air.samples().end());
+    double stage[4] = {0.0, 0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < shaped.size(); ++i) {
         const double x = static_cast<double>(i) / static_cast<double>(shaped.size());
-        shaped[i] *= static_cast<float>(std::sin(3.14159265 * std::pow(x, 0.6)));  // swells, then falls away
+        const double swell = std::sin(3.14159265 * std::pow(x, 0.55));
+        const double corner = 300.0 + 900.0 * swell;
+        const double smoothing = 1.0 - std::exp(-kTwoPi * corner / kEffectsRate);
+        double v = shaped[i];
+        for (double& s : stage) v = s += smoothing * (v - s);  // four poles: 24 dB an octave
+        shaped[i] = static_cast<float>(v * swell);
     }
+    Track t(kSeconds, kEffectsRate);
     t.add(engine::AudioClip{std::move(shaped), kEffectsRate}, 0.0, 1.0);
-    t.note(0.0, 0.22, 260.0, 520.0, 0.12, 0.05, 6.0, 0.08, kSine);
-    return t.finish(0.8);
+    return t.finish(0.7);
 }
 
 // A hop along a chain: a springy pop whose note climbs the scale with every hop of the same throw.
