@@ -14,9 +14,17 @@ public:
     // Notified on each click while the button is interactable. Wired by code, not by scene files.
     UiEvent<> onClick;
 
+    // Notified after the click of any button, once its own listeners have run (a game's click sound).
+    static UiEvent<Button&>& anyClicked() {
+        static UiEvent<Button&> event;
+        return event;
+    }
+
     void onPointerClick(const PointerEventData& e) override {
         PointerReceiver::onPointerClick(e);
-        if (isInteractable()) onClick.invoke();
+        if (!isInteractable()) return;
+        onClick.invoke();
+        anyClicked().invoke(*this);
     }
 };
 

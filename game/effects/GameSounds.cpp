@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/scene/AssetLibrary.hpp"
+#include "engine/ui/Button.hpp"
 #include "game/core/Progress.hpp"
 #include "game/ui/SoundManager.hpp"
 #include "game/ui/SoundVibroToggle.hpp"
@@ -74,8 +75,16 @@ void GameSounds::EnsureManager() {
 }
 
 void GameSounds::start() {
-    // Only the manager the game plays through sets the switches and the music going.
-    if (SoundManager::Instance.get() == object().getComponent<SoundManager>()) ApplySwitches();
+    // Only the manager the game plays through sets the switches and the music going, and clicks.
+    if (SoundManager::Instance.get() != object().getComponent<SoundManager>()) return;
+    ApplySwitches();
+    // Every button of every screen clicks, after its own operation (so the press that switches the
+    // sound back on is heard).
+    _clickListener = engine::Button::anyClicked().addListener([](engine::Button&) { Play(Cue::Click); });
+}
+
+void GameSounds::onDestroy() {
+    if (_clickListener) engine::Button::anyClicked().removeListener(_clickListener);
 }
 
 }  // namespace Quorvik

@@ -34,10 +34,12 @@ public:
     static void EnsureManager();
 
     void start() override;
+    void onDestroy() override;
     static void describe(engine::Describe<GameSounds>& d);
 
 private:
     const engine::AudioClip& clipFor(Cue cue, int step) const;
+    int _clickListener = 0;
 };
 
 }  // namespace Quorvik

@@ -6,7 +6,6 @@
 #include "game/core/Components.hpp"
 #include "game/core/Helper.hpp"
 #include "game/core/StaticData.hpp"
-#include "game/effects/GameSounds.hpp"
 #include "game/ui/SoundVibroToggle.hpp"
 
 namespace Quorvik {
@@ -72,11 +71,7 @@ void UIAction::Wire() {
     if (_wired) return;
     _wired = true;
     if (auto* button = object().getComponent<engine::Button>()) {
-        _listener = button->onClick.addListener([this] {
-            invoke(0.f);
-            // After the operation, so that switching the sound back on is heard at once.
-            GameSounds::Play(GameSounds::Cue::Click);
-        });
+        _listener = button->onClick.addListener([this] { invoke(0.f); });
     } else if (auto* slider = object().getComponent<engine::Slider>()) {
         _listener = slider->onValueChanged.addListener([this](float v) { invoke(v); });
     } else {

@@ -93,13 +93,13 @@ TEST_F(GameSoundsTest, TheSoundButtonSilencesAtOnceAndItsSecondPressIsHeard) {
     UI& ui = uitest::cloneUi(*this);
     engine::SceneObject& settings = uitest::child(ui.MenuScreen->object(), "Settings");
     engine::Button& sound = *uitest::child(settings, "Sound").getComponent<engine::Button>();
-    sound.onClick.invoke();
+    sound.onPointerClick({});
     EXPECT_EQ(engine::settings().getInt("SoundOn"), 0);
     EXPECT_FALSE(music().isPlaying());
     const std::size_t silent = clipsHeard().size();
     GameSounds::Play(GameSounds::Cue::Win);
     EXPECT_EQ(clipsHeard().size(), silent);
-    sound.onClick.invoke();
+    sound.onPointerClick({});
     EXPECT_TRUE(music().isPlaying());
     const std::vector<std::string> heard = clipsHeard();
     ASSERT_GE(heard.size(), silent + 2);
