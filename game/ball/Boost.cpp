@@ -1,6 +1,7 @@
 #include "game/ball/Boost.hpp"
 
 #include "engine/physics/Physics.hpp"
+#include "game/effects/GameSounds.hpp"
 
 #include <glm/geometric.hpp>
 
@@ -12,6 +13,12 @@ void Boost::describe(engine::Describe<Boost>& d) {
         .field("Target", &Boost::Target)
         .field("ValueForce", &Boost::ValueForce)
         .field("ValueLerp", &Boost::ValueLerp);
+}
+
+void Boost::onTriggerEnter(engine::Collider& other) {
+    const engine::Rigidbody* body = other.attachedRigidbody();
+    // A thrown ball, not the one held in the hand.
+    if (body && !body->isKinematic() && other.object().compareTag("Ball")) GameSounds::Play(GameSounds::Cue::Boost);
 }
 
 void Boost::onTriggerStay(engine::Collider& other) {

@@ -13,6 +13,8 @@ public:
     float ValueForce = 0.f;
     float ValueLerp = 0.f;  // blend toward DirectionForce * ValueForce, clamped to 0..1
 
+    // A ball entering the boost is heard; while inside it is pushed.
+    void onTriggerEnter(engine::Collider& other) override;
     void onTriggerStay(engine::Collider& other) override;
 
     static void describe(engine::Describe<Boost>& d);

@@ -23,6 +23,7 @@ GameSounds* sounds() {
 void GameSounds::describe(engine::Describe<GameSounds>& d) {
     d.field("Throw", &GameSounds::Throw)
         .field("Hops", &GameSounds::Hops)
+        .field("Boost", &GameSounds::Boost)
         .field("HoopPass", &GameSounds::HoopPass)
         .field("BallLost", &GameSounds::BallLost)
         .field("Win", &GameSounds::Win)
@@ -36,6 +37,7 @@ const engine::AudioClip& GameSounds::clipFor(Cue cue, int step) const {
         case Cue::Hop:
             if (Hops.empty()) return kSilence;
             return Hops[static_cast<std::size_t>(std::clamp(step, 1, static_cast<int>(Hops.size())) - 1)];
+        case Cue::Boost: return Boost;
         case Cue::HoopPass: return HoopPass;
         case Cue::BallLost: return BallLost;
         case Cue::Win: return Win;

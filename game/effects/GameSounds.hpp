@@ -1,4 +1,4 @@
-// The game's own cues (a throw, a hop along a chain, a hoop pass, a lost ball, the win, a button) and its
+// The game's own cues (a throw, a hop along a chain, a boost, a hoop pass, a lost ball, the win, a button) and its
 // music, played through the channels of the sound manager that lives across loads: channel one for
 // play, two for the buttons, three for the music loop. It sits beside the SoundManager on the manager's
 // object (prefabs/SoundManager), which holds the clips.
@@ -16,10 +16,11 @@ namespace Quorvik {
 
 class GameSounds : public engine::Component {
 public:
-    enum class Cue { Throw, Hop, HoopPass, BallLost, Win, Click };
+    enum class Cue { Throw, Hop, Boost, HoopPass, BallLost, Win, Click };
 
     engine::AudioClip Throw;
     std::vector<engine::AudioClip> Hops;  // one per hop along a chain, rising; the last repeats
+    engine::AudioClip Boost;
     engine::AudioClip HoopPass;
     engine::AudioClip BallLost;
     engine::AudioClip Win;

@@ -138,6 +138,13 @@ engine::AudioClip hop4() { return hop(4); }
 engine::AudioClip hop5() { return hop(5); }
 engine::AudioClip hop6() { return hop(6); }
 
+// A ball caught by a boost: a bright upward zip.
+engine::AudioClip boost() {
+    Track t(0.36, kEffectsRate);
+    t.note(0.0, 0.36, 320.0, 1250.0, 1.0, 0.01, 3.0, 0.1, {{1.0, 1.0, 0.0}, {2.0, 0.35, 2.0}, {3.0, 0.12, 4.0}});
+    return t.finish(0.75);
+}
+
 // A ball through a hoop: two bright bell notes.
 engine::AudioClip hoopPass() {
     Track t(0.75, kEffectsRate);
@@ -212,6 +219,7 @@ const std::vector<Recipe>& recipes() {
         {"Hop4", "the fourth hop of a chain", hop4},
         {"Hop5", "the fifth hop of a chain", hop5},
         {"Hop6", "the sixth and later hops of a chain", hop6},
+        {"Boost", "a ball caught by a boost", boost},
         {"HoopPass", "a ball passing through a hoop", hoopPass},
         {"BallLost", "a ball falling out of the level", ballLost},
         {"Win", "the level won", win},

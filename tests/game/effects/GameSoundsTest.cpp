@@ -46,11 +46,12 @@ TEST_F(GameSoundsTest, ALevelOpenedOnItsOwnGetsOneManagerThatOutlivesLoads) {
 TEST_F(GameSoundsTest, EachCuePlaysItsClipAndHopsClimbWithTheChain) {
     GameSounds::Play(GameSounds::Cue::Throw);
     for (int step : {1, 2, 6, 9}) GameSounds::Play(GameSounds::Cue::Hop, 1.f, step);
+    GameSounds::Play(GameSounds::Cue::Boost);
     GameSounds::Play(GameSounds::Cue::HoopPass);
     GameSounds::Play(GameSounds::Cue::BallLost);
     GameSounds::Play(GameSounds::Cue::Win);
     GameSounds::Play(GameSounds::Cue::Click);
-    const std::vector<std::string> expected = {"sounds/Throw", "sounds/Hop1", "sounds/Hop2", "sounds/Hop6", "sounds/Hop6",
+    const std::vector<std::string> expected = {"sounds/Throw", "sounds/Hop1", "sounds/Hop2", "sounds/Hop6", "sounds/Hop6", "sounds/Boost",
                                                "sounds/HoopPass", "sounds/BallLost", "sounds/Win", "sounds/Click"};
     std::vector<std::string> heard = clipsHeard();
     heard.erase(std::remove(heard.begin(), heard.end(), "sounds/Music"), heard.end());
