@@ -61,6 +61,8 @@ struct GpuMesh {
     int levelCount = 0;
     BoundingSphere bounds;
     bool closed = false;  // the coarsest level (the shadow caster) has no open border
+    Vector3 boxMin{0.f};  // the finest level's bounding box, in the mesh's own space (outlines grow by it)
+    Vector3 boxMax{0.f};
     bool alive = false;
 };
 
@@ -144,6 +146,16 @@ struct Renderer::Impl {
     GLint shadowLightViewProj = -1;
     GLint overlayMatrix = -1;
 
+    // Outlines: their instances follow the meshes' in the shared instance buffer; the opaque ones come
+    // first in outlineGroups, then the blended ones far to near.
+    GlProgram outline;
+    struct {
+        GLint viewProj, cameraPosition, fogColor, fog;
+    } outlineUniforms{};
+    std::vector<Group> outlineGroups;
+    std::size_t opaqueOutlineCount = 0;
+    std::vector<std::pair<float, std::uint32_t>> outlineOrder;
+
     // Slots are never reused, so a handle to a destroyed mesh or texture stays dead instead of naming
     // a newer one. Index 0 is "none".
     std::vector<GpuMesh> meshes{1};
@@ -213,6 +225,8 @@ struct Renderer::Impl {
 
     void collectDraws(const RenderFrame& frame, Vector3 cameraPosition, Vector3 cameraForward, float pixelsPerUnit);
     void drawGroups(std::size_t begin, std::size_t end, bool shadowPass);
+    void collectOutlines(const RenderFrame& frame, Vector3 cameraPosition, Vector3 cameraForward);
+    void drawOutlines(std::size_t begin, std::size_t end, const Matrix4& viewProj, const RenderFrame& frame);
     // Draws a stream of quads with the overlay program (or the sky program when matrix is null).
     void drawOverlay(int which, const OverlayBuilder& builder, const Matrix4* matrix, bool pixelSpace);
 };
@@ -234,6 +248,9 @@ Renderer::Impl::Impl(RendererOptions opts) : options(opts) {
                     options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP\n" : "");
     shadow = GlProgram("shadow", s::kShadowVertex, s::kShadowFragment, gles);
     overlay = GlProgram("overlay", s::kOverlayVertex, s::kOverlayFragment, gles);
+    outline = GlProgram("outline", s::kOutlineVertex, s::kOutlineFragment, gles);
+    outlineUniforms = {outline.uniform("uViewProj"), outline.uniform("uCameraPosition"), outline.uniform("uFogColor"),
+                       outline.uniform("uFog")};
     sky = GlProgram("sky", s::kSkyVertex, s::kSkyFragment, gles);
 
     litUniforms = {lit.uniform("uViewProj"),       lit.uniform("uShadowMatrix"),  lit.uniform("uToLight"),
@@ -462,6 +479,11 @@ std::uint32_t Renderer::Impl::uploadMesh(std::uint32_t slot, std::span<const Mes
     mesh.levelCount = int(levels.size());
     levels[0].boundingSphere(mesh.bounds.centre, mesh.bounds.radius);
     mesh.closed = levels.back().isClosed();
+    mesh.boxMin = mesh.boxMax = levels[0].positions.empty() ? Vector3{0.f} : levels[0].positions[0];
+    for (const Vector3& p : levels[0].positions) {
+        mesh.boxMin = glm::min(mesh.boxMin, p);
+        mesh.boxMax = glm::max(mesh.boxMax, p);
+    }
     mesh.alive = true;
     return slot;
 }
@@ -628,6 +650,100 @@ void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowP
     if (culling) glDisable(GL_CULL_FACE);
 }
 
+// --- outlines -----------------------------------------------------------------------------------------
+// Each outline is the mesh drawn again, grown about its bounding box's centre so that every side moves
+// out by the outline's width in world units, with its front faces culled: only the far side of the
+// grown hull is drawn, and the mesh itself hides it everywhere but in a border around its silhouette.
+
+void Renderer::Impl::collectOutlines(const RenderFrame& frame, Vector3 cameraPosition, Vector3 cameraForward) {
+    outlineGroups.clear();
+    outlineOrder.clear();
+    auto hull = [&](const OutlineDraw& draw, const GpuMesh& mesh) {
+        const Vector3 centre = (mesh.boxMin + mesh.boxMax) * 0.5f;
+        const Vector3 extent = mesh.boxMax - mesh.boxMin;
+        Vector3 grow{1.f};
+        for (int axis = 0; axis < 3; ++axis) {
+            const float worldExtent = extent[axis] * glm::length(Vector3(draw.model[axis]));
+            // A flat axis (a plane) has no far side to grow.
+            if (worldExtent > 1e-4f) grow[axis] = 1.f + 2.f * draw.width / worldExtent;
+        }
+        return draw.model * glm::translate(Matrix4{1.f}, centre) * glm::scale(Matrix4{1.f}, grow) *
+               glm::translate(Matrix4{1.f}, -centre);
+    };
+    auto add = [&](const OutlineDraw& draw) {
+        const GpuMesh& mesh = meshes[draw.mesh.value];
+        const Matrix4 model = hull(draw, mesh);
+        const bool mirrored = mirrors(model);
+        if (outlineGroups.empty() || outlineGroups.back().mesh != draw.mesh.value ||
+            outlineGroups.back().mirrored != mirrored || draw.color.a < 1.f) {
+            outlineGroups.push_back(Group{draw.mesh.value, 0, std::uint32_t(instances.size()), 0, 0, mirrored});
+        }
+        ++outlineGroups.back().count;
+        Instance instance;
+        std::memcpy(instance.model, glm::value_ptr(model), sizeof instance.model);
+        const Vector3 tint = toLinear(draw.color);
+        instance.tint[0] = tint.x;
+        instance.tint[1] = tint.y;
+        instance.tint[2] = tint.z;
+        instance.tint[3] = draw.color.a;
+        instances.push_back(instance);
+    };
+    auto valid = [&](const OutlineDraw& draw) {
+        const std::uint32_t slot = draw.mesh.value;
+        return slot != 0 && slot < meshes.size() && meshes[slot].alive && draw.color.a > 0.f && draw.width > 0.f;
+    };
+    for (std::uint32_t i = 0; i < frame.outlines.size(); ++i) {
+        const OutlineDraw& draw = frame.outlines[i];
+        if (!valid(draw)) continue;
+        if (draw.color.a < 1.f) {
+            const Vector3 centre = Vector3(draw.model * glm::vec4(meshes[draw.mesh.value].bounds.centre, 1.f));
+            outlineOrder.emplace_back(glm::dot(centre - cameraPosition, cameraForward), i);
+            continue;
+        }
+        add(draw);
+    }
+    opaqueOutlineCount = outlineGroups.size();
+    std::sort(outlineOrder.begin(), outlineOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, index] : outlineOrder) add(frame.outlines[index]);
+}
+
+void Renderer::Impl::drawOutlines(std::size_t begin, std::size_t end, const Matrix4& viewProj, const RenderFrame& frame) {
+    if (begin >= end) return;
+    glUseProgram(outline.id());
+    uniform(outlineUniforms.viewProj, viewProj);
+    uniform(outlineUniforms.cameraPosition, frame.camera.position);
+    uniform(outlineUniforms.fogColor, toLinear(frame.sky.horizon));
+    if (const SkyGradient& sky = frame.sky; sky.fogEnd > sky.fogStart) {
+        glUniform2f(outlineUniforms.fog, sky.fogStart, 1.f / (sky.fogEnd - sky.fogStart));
+    } else {
+        glUniform2f(outlineUniforms.fog, 0.f, 0.f);
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    const auto stride = GLsizei(sizeof(Instance));
+    for (std::size_t g = begin; g < end; ++g) {
+        const Group& group = outlineGroups[g];
+        glFrontFace(group.mirrored ? GL_CCW : GL_CW);
+        const GpuLevel& level = meshes[group.mesh].levels[0];
+        glBindVertexArray(level.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const std::size_t base = std::size_t(group.first) * sizeof(Instance);
+        for (GLuint k = 0; k < 4; ++k) {
+            glVertexAttribPointer(kInstanceFirstAttribute + k, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
+        }
+        glVertexAttribPointer(kInstanceFirstAttribute + 4, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+        glDrawElementsInstanced(GL_TRIANGLES, level.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(group.count));
+        ++stats.drawCalls;
+        stats.triangles += int(level.indexCount / 3) * int(group.count);
+    }
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+}
+
+// --- overlays ---------------------------------------------------------------------------------------
+
 void Renderer::Impl::drawOverlay(int which, const OverlayBuilder& builder, const Matrix4* matrix, bool pixelSpace) {
     if (builder.batches().empty()) return;
     const auto slot = std::size_t(which);
@@ -776,6 +892,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     r.collectDraws(frame, camera.position, forward, pixelsPerUnit);
     r.stats.meshInstances = int(r.instances.size());
     r.stats.shadowCasters = int(r.casterBounds.size());
+    r.collectOutlines(frame, camera.position, forward);
     const render_detail::ShadowFit fit = render_detail::fitShadow(camera, aspect, frame.light, r.casterBounds,
                                                                   r.receiverBounds, r.options.shadowMapSize);
     streamBuffer(GL_ARRAY_BUFFER, r.instanceVbo, r.instanceCapacity, r.instances.data(),
@@ -842,6 +959,8 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glActiveTexture(GL_TEXTURE0);
     r.drawGroups(0, r.opaqueGroupCount, false);
+    // Opaque outlines, behind their meshes (the state stays: depth-tested and written, back faces culled).
+    r.drawOutlines(0, r.opaqueOutlineCount, viewProj, frame);
 
     // The flat things, built on the CPU while the shadow map and the opaque meshes are drawn: the flush
     // lets a software rasteriser's threads start on them meanwhile (on the first frame this also hides
@@ -905,6 +1024,14 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     r.drawOverlay(Impl::kSkyOverlay, r.skyOverlay, nullptr, false);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    // Blended outlines (fading ones), far to near, before the blended meshes.
+    if (r.opaqueOutlineCount < r.outlineGroups.size()) {
+        glDepthFunc(GL_LESS);
+        r.drawOutlines(r.opaqueOutlineCount, r.outlineGroups.size(), viewProj, frame);
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+    }
 
     // 4. Blended meshes, far to near.
     if (r.opaqueGroupCount < r.groups.size()) {
