@@ -354,6 +354,41 @@ TEST_F(RenderTest, ManyDrawsOfOneMeshAreOneInstancedDraw) {
     EXPECT_EQ(renderer().stats().meshInstances, 50);
 }
 
+// An outline: a border of its own colour around the box's silhouette, about its width wide, unlit; the
+// box itself keeps its colour; half alpha blends with what is behind; alpha 0 draws nothing.
+TEST_F(RenderTest, OutlineDrawsABorderAroundTheMeshSilhouette) {
+    frame_.camera.position = {0.f, 0.f, -5.f};
+    frame_.light.shadowStrength = 0.f;
+    frame_.sky.top = frame_.sky.horizon = frame_.sky.bottom = {0.2f, 0.2f, 0.9f, 1.f};
+    const Color red{0.9f, 0.1f, 0.1f, 1.f};
+    const Color yellow{1.f, 0.92f, 0.02f, 1.f};
+    const Matrix4 box = trs(Vector3{0.f}, identityRotation(), {2.f, 1.f, 1.f});
+    frame_.addMesh(renderer().mesh(BuiltinMesh::Box), box, red);
+    frame_.addOutline(renderer().mesh(BuiltinMesh::Box), box, yellow, 0.2f);
+    // The box's right face at x = 1 and the border out to x = 1.2, both seen at the front face's depth or behind.
+    const int inside = int(project(frame_.camera, {0.8f, 0.f, -0.5f}, kWidth, kHeight).x);
+    const int border = int(project(frame_.camera, {1.1f, 0.f, -0.5f}, kWidth, kHeight).x);
+    const int outside = int(project(frame_.camera, {1.6f, 0.f, -0.5f}, kWidth, kHeight).x);
+    const int row = kHeight / 2;
+    PixelImage image = draw();
+    EXPECT_GT(image.at(inside, row)[0], 120) << "the box stays red";
+    EXPECT_LT(image.at(inside, row)[1], 80);
+    EXPECT_LE(colorDistance(image.at(border, row), toBytes(yellow)), 6) << "the border is the outline's colour, unlit";
+    EXPECT_GT(image.at(outside, row)[2], 150) << "past the border, the sky";
+    const int outlineDraws = renderer().stats().drawCalls;
+
+    frame_.outlines.back().color = yellow.withAlpha(0.5f);
+    image = draw();
+    const auto half = image.at(border, row);
+    EXPECT_GT(half[0], 120) << "half the yellow";
+    EXPECT_GT(half[2], 90) << "half the sky behind it";
+
+    frame_.outlines.back().color = yellow.withAlpha(0.f);
+    image = draw();
+    EXPECT_GT(image.at(border, row)[2], 150) << "a transparent outline draws nothing";
+    EXPECT_EQ(renderer().stats().drawCalls, outlineDraws - 1);
+}
+
 TEST(RenderGlesTest, ShadersCompileAndDrawUnderOpenGlEs3) {
     auto context = GpuContext::open(kWidth, kHeight, /*gles=*/true);
     QUORVIK_REQUIRE_GPU(context);
@@ -362,6 +397,7 @@ TEST(RenderGlesTest, ShadersCompileAndDrawUnderOpenGlEs3) {
     RenderFrame frame;
     frame.camera.position = {0.f, 0.f, -4.f};
     frame.addMesh(renderer.mesh(BuiltinMesh::Box), Matrix4{1.f}, {0.9f, 0.1f, 0.1f, 1.f});
+    frame.addOutline(renderer.mesh(BuiltinMesh::Box), Matrix4{1.f}, Color::white(), 0.05f);
     frame.addUiText("ES", {10.f, 10.f}, 40.f, Color::white());
     frame.billboards.push_back(Billboard{{1.f, 1.f, 0.f}, 0.5f, Color::white()});
     renderer.render(frame, kWidth, kHeight);
