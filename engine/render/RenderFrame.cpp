@@ -16,9 +16,9 @@ void RenderFrame::addMesh(MeshId mesh, const Matrix4& model, Color color, bool c
     meshes.push_back(MeshDraw{mesh, model, color, castsShadow});
 }
 
-void RenderFrame::addOutline(MeshId mesh, const Matrix4& model, Color color, float width) {
+void RenderFrame::addOutline(MeshId mesh, const Matrix4& model, Color color, float width, std::uint32_t group) {
     if (color.a <= 0.f || width <= 0.f) return;
-    outlines.push_back(OutlineDraw{mesh, model, color, width});
+    outlines.push_back(OutlineDraw{mesh, model, color, width, group});
 }
 
 void RenderFrame::addPolyline(std::span<const Vector3> points, float width, Color color) {

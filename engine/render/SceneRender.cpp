@@ -252,11 +252,15 @@ PixelImage makeDisc(int size, float inner, float softness) {
     return image;
 }
 // --- outlines: a silhouette around each active mesh renderer under an Outline ----------------------
+// The meshes under one Outline form one group: one border around the whole piece.
 void collectOutlines(Renderer& renderer, RenderFrame& frame) {
+    std::uint32_t group = 0;
     for (Outline* o : scenes().findObjectsOfType<Outline>()) {
         if (!o->isActiveAndEnabled() || o->color.a <= 0.f || o->width <= 0.f) continue;
+        ++group;
         for (MeshRenderer* r : o->object().getComponentsInChildren<MeshRenderer>())
-            if (r->isActiveAndEnabled()) frame.addOutline(meshFor(renderer, *r), r->transform().localToWorld(), o->color, o->width);
+            if (r->isActiveAndEnabled())
+                frame.addOutline(meshFor(renderer, *r), r->transform().localToWorld(), o->color, o->width, group);
     }
 }
 }  // namespace

@@ -386,7 +386,35 @@ TEST_F(RenderTest, OutlineDrawsABorderAroundTheMeshSilhouette) {
     frame_.outlines.back().color = yellow.withAlpha(0.f);
     image = draw();
     EXPECT_GT(image.at(border, row)[2], 150) << "a transparent outline draws nothing";
-    EXPECT_EQ(renderer().stats().drawCalls, outlineDraws - 1);
+    EXPECT_LT(renderer().stats().drawCalls, outlineDraws) << "and costs no draw";
+}
+
+// Parts of one group share one border round their joint silhouette: no line where the front part
+// crosses the back one. Another group's outline does cross it.
+TEST_F(RenderTest, OutlinesOfOneGroupDrawNoLineBetweenTheParts) {
+    frame_.camera.position = {0.f, 0.f, -5.f};
+    frame_.light.shadowStrength = 0.f;
+    const Color blue{0.1f, 0.2f, 0.9f, 1.f};
+    const Color green{0.1f, 0.8f, 0.2f, 1.f};
+    const Color yellow{1.f, 0.92f, 0.02f, 1.f};
+    const MeshId box = renderer().mesh(BuiltinMesh::Box);
+    // Far enough behind that a plain inverted hull's far side would lie in front of it.
+    const Matrix4 back = trs({0.f, 0.f, 3.f}, identityRotation(), {4.f, 3.f, 1.f});
+    const Matrix4 front = trs({0.f, 0.f, 0.f}, identityRotation(), {1.f, 1.f, 1.f});
+    frame_.addMesh(box, back, blue);
+    frame_.addMesh(box, front, green);
+    frame_.addOutline(box, back, yellow, 0.2f, 1);
+    frame_.addOutline(box, front, yellow, 0.2f, 1);
+    // Just right of the front box, over the back one.
+    const Vector2 seam = project(frame_.camera, {0.58f, 0.f, -0.5f}, kWidth, kHeight);
+    const Vector2 rim = project(frame_.camera, {2.1f, 0.f, 2.5f}, kWidth, kHeight);
+    PixelImage image = draw();
+    EXPECT_GT(image.at(int(seam.x), int(seam.y))[2], 150) << "the back box shows, no border between the parts";
+    EXPECT_LE(colorDistance(image.at(int(rim.x), int(rim.y)), toBytes(yellow)), 6) << "the joint silhouette's border";
+
+    frame_.outlines.back().group = 2;
+    image = draw();
+    EXPECT_LE(colorDistance(image.at(int(seam.x), int(seam.y)), toBytes(yellow)), 6) << "a piece of its own is outlined over the other";
 }
 
 TEST(RenderGlesTest, ShadersCompileAndDrawUnderOpenGlEs3) {

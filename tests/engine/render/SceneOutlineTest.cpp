@@ -61,6 +61,7 @@ TEST_F(SceneOutline, EachActiveMeshUnderTheOutlineGetsOneInItsColour) {
     for (const OutlineDraw& o : frame.outlines) {
         EXPECT_EQ(o.color.g, 0.9f);
         EXPECT_FLOAT_EQ(o.width, 0.05f);
+        EXPECT_EQ(o.group, frame.outlines[0].group) << "one piece, one border";
     }
     EXPECT_EQ(frame.outlines[0].model, chair_->find("Seat")->transform().localToWorld());
     EXPECT_EQ(frame.outlines[1].model, chair_->find("Back")->transform().localToWorld());
