@@ -14,6 +14,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/anim/AnimatorController.hpp"
 #include "engine/anim/Curve.hpp"
+#include "engine/anim/EaseNames.hpp"
 #include "engine/anim/Easing.hpp"
 #include "engine/anim/StateBehaviour.hpp"
 #include "engine/anim/Tween.hpp"

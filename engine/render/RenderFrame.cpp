@@ -4,6 +4,7 @@ namespace engine {
 
 void RenderFrame::clear() {
     meshes.clear();
+    outlines.clear();
     polylines.clear();
     polylinePoints.clear();
     billboards.clear();
@@ -13,6 +14,11 @@ void RenderFrame::clear() {
 
 void RenderFrame::addMesh(MeshId mesh, const Matrix4& model, Color color, bool castsShadow) {
     meshes.push_back(MeshDraw{mesh, model, color, castsShadow});
+}
+
+void RenderFrame::addOutline(MeshId mesh, const Matrix4& model, Color color, float width, std::uint32_t group) {
+    if (color.a <= 0.f || width <= 0.f) return;
+    outlines.push_back(OutlineDraw{mesh, model, color, width, group});
 }
 
 void RenderFrame::addPolyline(std::span<const Vector3> points, float width, Color color) {

@@ -52,6 +52,18 @@ struct MeshDraw {
     bool castsShadow = true;
 };
 
+// An outline around one mesh: its silhouette grown by about `width` world units on every side (the
+// mesh's bounding box sets how much each local axis grows), drawn in one unlit colour. Consecutive
+// outlines of one group draw one border around their joint silhouette (a chair's seat, legs and back),
+// none between the parts. Alpha below 1 blends; alpha 0 draws nothing.
+struct OutlineDraw {
+    MeshId mesh;
+    Matrix4 model{1.f};  // the mesh's own model matrix
+    Color color = Color::white();  // sRGB
+    float width = 0.03f;  // world units
+    std::uint32_t group = 0;
+};
+
 // A camera-facing ribbon through points[first .. first + count) of RenderFrame::polylinePoints.
 struct PolylineDraw {
     std::uint32_t first = 0;
@@ -126,6 +138,7 @@ struct RenderFrame {
     SkyGradient sky;
 
     std::vector<MeshDraw> meshes;
+    std::vector<OutlineDraw> outlines;
     std::vector<PolylineDraw> polylines;
     std::vector<Vector3> polylinePoints;
     std::vector<Billboard> billboards;
@@ -136,6 +149,7 @@ struct RenderFrame {
     void clear();
 
     void addMesh(MeshId mesh, const Matrix4& model, Color color, bool castsShadow = true);
+    void addOutline(MeshId mesh, const Matrix4& model, Color color, float width, std::uint32_t group = 0);
     void addPolyline(std::span<const Vector3> points, float width, Color color);
     UiDraw& addUiRect(PixelRect rect, Color color, float cornerRadius = 0.f, TextureId texture = {});
     UiDraw& addUiText(std::string_view text, Vector2 position, float pixelSize, Color color,

@@ -61,6 +61,8 @@ struct GpuMesh {
     int levelCount = 0;
     BoundingSphere bounds;
     bool closed = false;  // the coarsest level (the shadow caster) has no open border
+    Vector3 boxMin{0.f};  // the finest level's bounding box, in the mesh's own space (outlines grow by it)
+    Vector3 boxMax{0.f};
     bool alive = false;
 };
 
@@ -144,6 +146,25 @@ struct Renderer::Impl {
     GLint shadowLightViewProj = -1;
     GLint overlayMatrix = -1;
 
+    // Outlines: two instances each (the mesh as it is, for the silhouette mask, and its grown hull) after
+    // the meshes' in the shared instance buffer; the opaque ones first in outlineItems, then the blended.
+    struct OutlineItem {
+        std::uint32_t mesh = 0;
+        std::uint32_t instance = 0;  // the mask; the hull is the next one
+        bool maskMirrored = false;
+        bool hullMirrored = false;
+        std::uint32_t group = 0;
+    };
+    GlProgram outline;
+    struct {
+        GLint viewProj, cameraPosition, fogColor, fog;
+    } outlineUniforms{};
+    std::vector<OutlineItem> outlineItems;
+    std::size_t opaqueOutlineCount = 0;
+    int outlineStencil = 0;  // the last stencil value a group's mask used this frame
+    GLint stencilTarget = -1;  // the framebuffer whose stencil bits were asked for, and the answer
+    bool stencilAvailable = false;
+
     // Slots are never reused, so a handle to a destroyed mesh or texture stays dead instead of naming
     // a newer one. Index 0 is "none".
     std::vector<GpuMesh> meshes{1};
@@ -213,6 +234,10 @@ struct Renderer::Impl {
 
     void collectDraws(const RenderFrame& frame, Vector3 cameraPosition, Vector3 cameraForward, float pixelsPerUnit);
     void drawGroups(std::size_t begin, std::size_t end, bool shadowPass);
+    void collectOutlines(const RenderFrame& frame);
+    void drawOutlines(std::size_t begin, std::size_t end, const Matrix4& viewProj, const RenderFrame& frame, bool blended);
+    void drawOutlineInstance(std::uint32_t mesh, std::uint32_t instance, bool mirrored);
+    bool hasStencil(GLuint framebuffer);
     // Draws a stream of quads with the overlay program (or the sky program when matrix is null).
     void drawOverlay(int which, const OverlayBuilder& builder, const Matrix4* matrix, bool pixelSpace);
 };
@@ -234,6 +259,9 @@ Renderer::Impl::Impl(RendererOptions opts) : options(opts) {
                     options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP\n" : "");
     shadow = GlProgram("shadow", s::kShadowVertex, s::kShadowFragment, gles);
     overlay = GlProgram("overlay", s::kOverlayVertex, s::kOverlayFragment, gles);
+    outline = GlProgram("outline", s::kOutlineVertex, s::kOutlineFragment, gles);
+    outlineUniforms = {outline.uniform("uViewProj"), outline.uniform("uCameraPosition"), outline.uniform("uFogColor"),
+                       outline.uniform("uFog")};
     sky = GlProgram("sky", s::kSkyVertex, s::kSkyFragment, gles);
 
     litUniforms = {lit.uniform("uViewProj"),       lit.uniform("uShadowMatrix"),  lit.uniform("uToLight"),
@@ -462,6 +490,11 @@ std::uint32_t Renderer::Impl::uploadMesh(std::uint32_t slot, std::span<const Mes
     mesh.levelCount = int(levels.size());
     levels[0].boundingSphere(mesh.bounds.centre, mesh.bounds.radius);
     mesh.closed = levels.back().isClosed();
+    mesh.boxMin = mesh.boxMax = levels[0].positions.empty() ? Vector3{0.f} : levels[0].positions[0];
+    for (const Vector3& p : levels[0].positions) {
+        mesh.boxMin = glm::min(mesh.boxMin, p);
+        mesh.boxMax = glm::max(mesh.boxMax, p);
+    }
     mesh.alive = true;
     return slot;
 }
@@ -628,6 +661,157 @@ void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowP
     if (culling) glDisable(GL_CULL_FACE);
 }
 
+// --- outlines -----------------------------------------------------------------------------------------
+// Each outline is the mesh drawn again, grown about its bounding box's centre so that every side moves
+// out by the outline's width in world units. A group's meshes first mark their joint silhouette in the
+// stencil buffer; the grown hulls then draw only outside it, so the border runs round the whole piece
+// and never across it. Without a stencil buffer the hulls draw with their front faces culled instead
+// (the classic inverted hull: the meshes hide it but for a border, with lines between the parts too).
+
+void Renderer::Impl::collectOutlines(const RenderFrame& frame) {
+    outlineItems.clear();
+    auto hull = [&](const OutlineDraw& draw, const GpuMesh& mesh) {
+        const Vector3 centre = (mesh.boxMin + mesh.boxMax) * 0.5f;
+        const Vector3 extent = mesh.boxMax - mesh.boxMin;
+        Vector3 grow{1.f};
+        for (int axis = 0; axis < 3; ++axis) {
+            const float worldExtent = extent[axis] * glm::length(Vector3(draw.model[axis]));
+            // A flat axis (a plane) has no thickness to grow.
+            if (worldExtent > 1e-4f) grow[axis] = 1.f + 2.f * draw.width / worldExtent;
+        }
+        return draw.model * glm::translate(Matrix4{1.f}, centre) * glm::scale(Matrix4{1.f}, grow) *
+               glm::translate(Matrix4{1.f}, -centre);
+    };
+    auto push = [&](const Matrix4& model, Color color) {
+        Instance instance;
+        std::memcpy(instance.model, glm::value_ptr(model), sizeof instance.model);
+        const Vector3 tint = toLinear(color);
+        instance.tint[0] = tint.x;
+        instance.tint[1] = tint.y;
+        instance.tint[2] = tint.z;
+        instance.tint[3] = color.a;
+        instances.push_back(instance);
+    };
+    auto add = [&](const OutlineDraw& draw) {
+        const GpuMesh& mesh = meshes[draw.mesh.value];
+        const Matrix4 grown = hull(draw, mesh);
+        outlineItems.push_back(
+            OutlineItem{draw.mesh.value, std::uint32_t(instances.size()), mirrors(draw.model), mirrors(grown), draw.group});
+        push(draw.model, draw.color);
+        push(grown, draw.color);
+    };
+    auto valid = [&](const OutlineDraw& draw) {
+        const std::uint32_t slot = draw.mesh.value;
+        return slot != 0 && slot < meshes.size() && meshes[slot].alive && draw.color.a > 0.f && draw.width > 0.f;
+    };
+    for (const OutlineDraw& draw : frame.outlines)
+        if (valid(draw) && draw.color.a >= 1.f) add(draw);
+    opaqueOutlineCount = outlineItems.size();
+    for (const OutlineDraw& draw : frame.outlines)
+        if (valid(draw) && draw.color.a < 1.f) add(draw);
+}
+
+bool Renderer::Impl::hasStencil(GLuint framebuffer) {
+    if (GLint(framebuffer) == stencilTarget) return stencilAvailable;
+    stencilTarget = GLint(framebuffer);
+    const GLenum attachment = framebuffer == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    GLint bits = 0;
+    if (type != GL_NONE) {
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    stencilAvailable = bits >= 8;
+    return stencilAvailable;
+}
+
+void Renderer::Impl::drawOutlineInstance(std::uint32_t mesh, std::uint32_t instance, bool mirrored) {
+    const auto stride = GLsizei(sizeof(Instance));
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    const GpuLevel& level = meshes[mesh].levels[0];
+    glBindVertexArray(level.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t base = std::size_t(instance) * sizeof(Instance);
+    for (GLuint k = 0; k < 4; ++k) {
+        glVertexAttribPointer(kInstanceFirstAttribute + k, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(kInstanceFirstAttribute + 4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+    glDrawElementsInstanced(GL_TRIANGLES, level.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    ++stats.drawCalls;
+    stats.triangles += int(level.indexCount / 3);
+}
+
+// Leaves depth testing on with LESS, culling on for back faces, colour writes on, and depth writes on
+// for opaque outlines, off for blended ones.
+void Renderer::Impl::drawOutlines(std::size_t begin, std::size_t end, const Matrix4& viewProj, const RenderFrame& frame,
+                                  bool blended) {
+    if (begin >= end) return;
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    const bool stencil = hasStencil(GLuint(framebuffer));
+    glUseProgram(outline.id());
+    uniform(outlineUniforms.viewProj, viewProj);
+    uniform(outlineUniforms.cameraPosition, frame.camera.position);
+    uniform(outlineUniforms.fogColor, toLinear(frame.sky.horizon));
+    if (const SkyGradient& sky = frame.sky; sky.fogEnd > sky.fogStart) {
+        glUniform2f(outlineUniforms.fog, sky.fogStart, 1.f / (sky.fogEnd - sky.fogStart));
+    } else {
+        glUniform2f(outlineUniforms.fog, 0.f, 0.f);
+    }
+    glEnable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    if (!stencil) {
+        glCullFace(GL_FRONT);
+        for (std::size_t i = begin; i < end; ++i) {
+            const OutlineItem& item = outlineItems[i];
+            drawOutlineInstance(item.mesh, item.instance + 1, item.hullMirrored);
+        }
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    for (std::size_t first = begin; first < end;) {
+        std::size_t last = first;
+        while (last < end && outlineItems[last].group == outlineItems[first].group) ++last;
+        if (outlineStencil == 255) {
+            glClear(GL_STENCIL_BUFFER_BIT);
+            outlineStencil = 0;
+        }
+        const GLint value = ++outlineStencil;
+        // The group's whole silhouette, hidden parts included, into the stencil only.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_ALWAYS);
+        glDisable(GL_CULL_FACE);
+        glStencilFunc(GL_ALWAYS, value, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        for (std::size_t i = first; i < last; ++i) {
+            drawOutlineInstance(outlineItems[i].mesh, outlineItems[i].instance, outlineItems[i].maskMirrored);
+        }
+        // The grown hulls' near sides, outside the silhouette, depth-tested against the scene.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(blended ? GL_FALSE : GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glStencilFunc(GL_NOTEQUAL, value, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        for (std::size_t i = first; i < last; ++i) {
+            drawOutlineInstance(outlineItems[i].mesh, outlineItems[i].instance + 1, outlineItems[i].hullMirrored);
+        }
+        first = last;
+    }
+    glDisable(GL_STENCIL_TEST);
+    glFrontFace(GL_CW);
+}
+
+// --- overlays ---------------------------------------------------------------------------------------
+
 void Renderer::Impl::drawOverlay(int which, const OverlayBuilder& builder, const Matrix4* matrix, bool pixelSpace) {
     if (builder.batches().empty()) return;
     const auto slot = std::size_t(which);
@@ -776,6 +960,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     r.collectDraws(frame, camera.position, forward, pixelsPerUnit);
     r.stats.meshInstances = int(r.instances.size());
     r.stats.shadowCasters = int(r.casterBounds.size());
+    r.collectOutlines(frame);
     const render_detail::ShadowFit fit = render_detail::fitShadow(camera, aspect, frame.light, r.casterBounds,
                                                                   r.receiverBounds, r.options.shadowMapSize);
     streamBuffer(GL_ARRAY_BUFFER, r.instanceVbo, r.instanceCapacity, r.instances.data(),
@@ -812,7 +997,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     glViewport(0, 0, width, height);
     const Color clearColor = frame.sky.horizon;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // the stencil: outlines
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -842,6 +1027,9 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glActiveTexture(GL_TEXTURE0);
     r.drawGroups(0, r.opaqueGroupCount, false);
+    // Opaque outlines, round their meshes (the state after them is the state before).
+    r.outlineStencil = 0;
+    r.drawOutlines(0, r.opaqueOutlineCount, viewProj, frame, false);
 
     // The flat things, built on the CPU while the shadow map and the opaque meshes are drawn: the flush
     // lets a software rasteriser's threads start on them meanwhile (on the first frame this also hides
@@ -905,6 +1093,13 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     r.drawOverlay(Impl::kSkyOverlay, r.skyOverlay, nullptr, false);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    // Blended outlines (fading ones), before the blended meshes.
+    if (r.opaqueOutlineCount < r.outlineItems.size()) {
+        r.drawOutlines(r.opaqueOutlineCount, r.outlineItems.size(), viewProj, frame, true);
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+    }
 
     // 4. Blended meshes, far to near.
     if (r.opaqueGroupCount < r.groups.size()) {

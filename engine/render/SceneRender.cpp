@@ -1,6 +1,9 @@
 #include "engine/render/SceneRender.hpp"
 
 #include "engine/platform/Assets.hpp"
+#include "engine/render/CameraBrain.hpp"
+#include "engine/render/Outline.hpp"
+#include "engine/render/VirtualCamera.hpp"
 #include "engine/platform/Log.hpp"
 
 #include <algorithm>
@@ -193,6 +196,10 @@ void registerRenderTypes() {
     t.component<Camera>("Camera");
     t.component<DirectionalLight>("DirectionalLight");
     t.component<Sky>("Sky");
+    // Views the camera blends between, and outlines.
+    t.component<VirtualCamera>("VirtualCamera");
+    t.component<CameraBrain>("CameraBrain");
+    t.component<Outline>("Outline");
 }
 
 namespace {
@@ -243,6 +250,18 @@ PixelImage makeDisc(int size, float inner, float softness) {
             image.set(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.f))});
         }
     return image;
+}
+// --- outlines: a silhouette around each active mesh renderer under an Outline ----------------------
+// The meshes under one Outline form one group: one border around the whole piece.
+void collectOutlines(Renderer& renderer, RenderFrame& frame) {
+    std::uint32_t group = 0;
+    for (Outline* o : scenes().findObjectsOfType<Outline>()) {
+        if (!o->isActiveAndEnabled() || o->color.a <= 0.f || o->width <= 0.f) continue;
+        ++group;
+        for (MeshRenderer* r : o->object().getComponentsInChildren<MeshRenderer>())
+            if (r->isActiveAndEnabled())
+                frame.addOutline(meshFor(renderer, *r), r->transform().localToWorld(), o->color, o->width, group);
+    }
 }
 }  // namespace
 
@@ -298,6 +317,7 @@ void collectSceneDraws(Renderer& renderer, RenderFrame& frame, float aspect) {
         label.weight = t->bold ? FontWeight::Bold : FontWeight::Regular;
         frame.labels.push_back(std::move(label));
     }
+    collectOutlines(renderer, frame);
 }
 
 }  // namespace engine

@@ -203,4 +203,45 @@ void main() {
 }
 )glsl";
 
+// --- outlines ---------------------------------------------------------------------------------------
+
+const std::string_view kOutlineVertex = R"glsl(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;  // the grown hull's model matrix
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aTint;    // linear colour, alpha
+
+uniform mat4 uViewProj;
+
+out vec3 vWorld;
+out vec4 vColor;
+
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vColor = aTint;
+    gl_Position = uViewProj * world;
+}
+)glsl";
+
+const std::string_view kOutlineFragment = R"glsl(
+in vec3 vWorld;
+in vec4 vColor;
+
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;  // linear
+uniform vec2 uFog;       // start distance, 1 / (end - start); 0 when there is no fog
+
+layout(location = 0) out vec4 oColor;
+
+void main() {
+    // Unlit, so the border reads the same in sun and shade; the fog still takes it with its object.
+    float fog = clamp((length(uCameraPosition - vWorld) - uFog.x) * uFog.y, 0.0, 1.0);
+    vec3 color = mix(vColor.rgb, uFogColor, fog);
+    oColor = vec4(sqrt(max(color, vec3(0.0))), vColor.a);  // linear to sRGB, gamma 2
+}
+)glsl";
+
 }  // namespace engine::render_detail::shaders

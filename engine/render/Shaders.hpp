@@ -20,4 +20,8 @@ extern const std::string_view kSkyFragment;
 extern const std::string_view kOverlayVertex;
 extern const std::string_view kOverlayFragment;
 
+// Outlines: grown hulls of meshes in one unlit colour, with the distance fog.
+extern const std::string_view kOutlineVertex;
+extern const std::string_view kOutlineFragment;
+
 }  // namespace engine::render_detail::shaders

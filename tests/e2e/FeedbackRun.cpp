@@ -1,5 +1,5 @@
 // What a player hears and feels, read from the trace of real headless runs of Level01: the throw, the
-// impacts (louder for a faster ball, one per silent time), the hop, the win; then the same win with the
+// impacts (louder for a faster ball, one per silent time), the hop, the win and its view; then the same win with the
 // sound and vibration switches off, which must be silent and still; and, in a real (offscreen) window
 // with SDL's disk audio driver, that the mixed output is really audible and never clips.
 //   e2e_feedback <quorvik> <scripts folder> <solutions folder>
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     check(has(won, "sound", "clip", "sounds/Win"), "the win plays the win sound");
     check(has(won, "sound", "clip", "sounds/Music"), "the music plays");
     check(has(won, "state", "state", "Win"), "the level is won");
+    check(has(won, "camera", "name", "Win View"), "the win view goes live");
 
     // 2. A short throw onto the floor: one bounce sound per bounce, each quieter, never inside the silent
     // time of the one before.

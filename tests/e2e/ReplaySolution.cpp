@@ -1,6 +1,6 @@
 // Replays a winning script of a shipped level with the real executable, headless, as a fresh player
-// (a new data directory), and checks from the trace that the level loaded, balls were thrown and the
-// state reached Win.
+// (a new data directory), and checks from the trace that the level loaded, balls were thrown, the
+// state reached Win and the win view took over the camera, once.
 //   e2e_replay <quorvik> <script> <level>
 #include "ProcessSupport.hpp"
 
@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
     check(has("scene", "name", level), "the trace names the level's scene");
     check(launches >= 1, "the script threw at least one ball");
     check(has("state", "state", "Win"), "the state reached Win (" + std::to_string(launches) + " balls thrown)");
+    // The win lights the confetti, and the view it carries takes over the camera.
+    const long views = std::count_if(lines.begin(), lines.end(),
+                                     [](const json& l) { return l.is_object() && l.value("type", "") == "camera"; });
+    check(has("camera", "name", "Win View") && views == 1, "the win view went live, the only change of view");
     if (failures == 0) std::cout << level << ": won with " << launches << " thrown\n";
     return failures == 0 ? 0 : 1;
 }

@@ -354,6 +354,69 @@ TEST_F(RenderTest, ManyDrawsOfOneMeshAreOneInstancedDraw) {
     EXPECT_EQ(renderer().stats().meshInstances, 50);
 }
 
+// An outline: a border of its own colour around the box's silhouette, about its width wide, unlit; the
+// box itself keeps its colour; half alpha blends with what is behind; alpha 0 draws nothing.
+TEST_F(RenderTest, OutlineDrawsABorderAroundTheMeshSilhouette) {
+    frame_.camera.position = {0.f, 0.f, -5.f};
+    frame_.light.shadowStrength = 0.f;
+    frame_.sky.top = frame_.sky.horizon = frame_.sky.bottom = {0.2f, 0.2f, 0.9f, 1.f};
+    const Color red{0.9f, 0.1f, 0.1f, 1.f};
+    const Color yellow{1.f, 0.92f, 0.02f, 1.f};
+    const Matrix4 box = trs(Vector3{0.f}, identityRotation(), {2.f, 1.f, 1.f});
+    frame_.addMesh(renderer().mesh(BuiltinMesh::Box), box, red);
+    frame_.addOutline(renderer().mesh(BuiltinMesh::Box), box, yellow, 0.2f);
+    // The box's right face at x = 1 and the border out to x = 1.2, both seen at the front face's depth or behind.
+    const int inside = int(project(frame_.camera, {0.8f, 0.f, -0.5f}, kWidth, kHeight).x);
+    const int border = int(project(frame_.camera, {1.1f, 0.f, -0.5f}, kWidth, kHeight).x);
+    const int outside = int(project(frame_.camera, {1.6f, 0.f, -0.5f}, kWidth, kHeight).x);
+    const int row = kHeight / 2;
+    PixelImage image = draw();
+    EXPECT_GT(image.at(inside, row)[0], 120) << "the box stays red";
+    EXPECT_LT(image.at(inside, row)[1], 80);
+    EXPECT_LE(colorDistance(image.at(border, row), toBytes(yellow)), 6) << "the border is the outline's colour, unlit";
+    EXPECT_GT(image.at(outside, row)[2], 150) << "past the border, the sky";
+    const int outlineDraws = renderer().stats().drawCalls;
+
+    frame_.outlines.back().color = yellow.withAlpha(0.5f);
+    image = draw();
+    const auto half = image.at(border, row);
+    EXPECT_GT(half[0], 120) << "half the yellow";
+    EXPECT_GT(half[2], 90) << "half the sky behind it";
+
+    frame_.outlines.back().color = yellow.withAlpha(0.f);
+    image = draw();
+    EXPECT_GT(image.at(border, row)[2], 150) << "a transparent outline draws nothing";
+    EXPECT_LT(renderer().stats().drawCalls, outlineDraws) << "and costs no draw";
+}
+
+// Parts of one group share one border round their joint silhouette: no line where the front part
+// crosses the back one. Another group's outline does cross it.
+TEST_F(RenderTest, OutlinesOfOneGroupDrawNoLineBetweenTheParts) {
+    frame_.camera.position = {0.f, 0.f, -5.f};
+    frame_.light.shadowStrength = 0.f;
+    const Color blue{0.1f, 0.2f, 0.9f, 1.f};
+    const Color green{0.1f, 0.8f, 0.2f, 1.f};
+    const Color yellow{1.f, 0.92f, 0.02f, 1.f};
+    const MeshId box = renderer().mesh(BuiltinMesh::Box);
+    // Far enough behind that a plain inverted hull's far side would lie in front of it.
+    const Matrix4 back = trs({0.f, 0.f, 3.f}, identityRotation(), {4.f, 3.f, 1.f});
+    const Matrix4 front = trs({0.f, 0.f, 0.f}, identityRotation(), {1.f, 1.f, 1.f});
+    frame_.addMesh(box, back, blue);
+    frame_.addMesh(box, front, green);
+    frame_.addOutline(box, back, yellow, 0.2f, 1);
+    frame_.addOutline(box, front, yellow, 0.2f, 1);
+    // Just right of the front box, over the back one.
+    const Vector2 seam = project(frame_.camera, {0.58f, 0.f, -0.5f}, kWidth, kHeight);
+    const Vector2 rim = project(frame_.camera, {2.1f, 0.f, 2.5f}, kWidth, kHeight);
+    PixelImage image = draw();
+    EXPECT_GT(image.at(int(seam.x), int(seam.y))[2], 150) << "the back box shows, no border between the parts";
+    EXPECT_LE(colorDistance(image.at(int(rim.x), int(rim.y)), toBytes(yellow)), 6) << "the joint silhouette's border";
+
+    frame_.outlines.back().group = 2;
+    image = draw();
+    EXPECT_LE(colorDistance(image.at(int(seam.x), int(seam.y)), toBytes(yellow)), 6) << "a piece of its own is outlined over the other";
+}
+
 TEST(RenderGlesTest, ShadersCompileAndDrawUnderOpenGlEs3) {
     auto context = GpuContext::open(kWidth, kHeight, /*gles=*/true);
     QUORVIK_REQUIRE_GPU(context);
@@ -362,6 +425,7 @@ TEST(RenderGlesTest, ShadersCompileAndDrawUnderOpenGlEs3) {
     RenderFrame frame;
     frame.camera.position = {0.f, 0.f, -4.f};
     frame.addMesh(renderer.mesh(BuiltinMesh::Box), Matrix4{1.f}, {0.9f, 0.1f, 0.1f, 1.f});
+    frame.addOutline(renderer.mesh(BuiltinMesh::Box), Matrix4{1.f}, Color::white(), 0.05f);
     frame.addUiText("ES", {10.f, 10.f}, 40.f, Color::white());
     frame.billboards.push_back(Billboard{{1.f, 1.f, 0.f}, 0.5f, Color::white()});
     renderer.render(frame, kWidth, kHeight);

@@ -4,6 +4,7 @@
 #include "../GameFixture.hpp"
 
 #include "engine/physics/Physics.hpp"
+#include "engine/render/CameraBrain.hpp"
 #include "engine/render/SceneRender.hpp"
 #include "game/actors/Ball.hpp"
 #include "game/ball/Hoop.hpp"
@@ -143,6 +144,27 @@ TEST_P(ShippedLevel, MainCameraFramesEveryTarget) {
     EXPECT_TRUE(inView(*camera, data.SpawnPointControllDirection->transform().position() + engine::Vector3{0.f, -0.3f, 0.45f},
                        portrait))
         << "the held ball shows";
+}
+
+// The aiming view stays the camera's own until the win; then the confetti's win view takes over and
+// still shows every target.
+TEST_P(ShippedLevel, TheWinViewTakesOverWithTheConfettiAndFramesEveryTarget) {
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    auto* brain = camera->object().getComponent<engine::CameraBrain>();
+    ASSERT_NE(brain, nullptr) << "the main camera has no CameraBrain";
+    EXPECT_EQ(brain->liveCamera(), nullptr) << "a virtual camera is live before the win";
+    engine::SceneObject* confetti = scene().Confetti.get();
+    ASSERT_NE(confetti, nullptr);
+    confetti->setActive(true);
+    frames(90);  // past the blend
+    ASSERT_NE(brain->liveCamera(), nullptr);
+    EXPECT_EQ(brain->liveCamera()->object().name, "Win View");
+    EXPECT_FALSE(brain->blending());
+    const float portrait = 1080.f / 1920.f;
+    for (const auto& target : scene().Targets)
+        EXPECT_TRUE(inView(*camera, target->transform().position(), portrait)) << target->object().name << " is off the win view";
+    EXPECT_TRUE(inView(*camera, confetti->transform().position(), portrait));
 }
 
 TEST_P(ShippedLevel, EveryChainEndsOrLoopsAndLoopsLieLevel) {
