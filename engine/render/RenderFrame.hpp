@@ -50,6 +50,7 @@ struct MeshDraw {
     Matrix4 model{1.f};
     Color color = Color::white();  // sRGB; multiplies the mesh's vertex colours; alpha < 1 draws blended
     bool castsShadow = true;
+    bool blended = false;  // drawn in the blended pass even at alpha 1 (a material set to transparent)
 };
 
 // A camera-facing ribbon through points[first .. first + count) of RenderFrame::polylinePoints.
@@ -135,7 +136,7 @@ struct RenderFrame {
     // Empties the lists and keeps the camera, light and sky.
     void clear();
 
-    void addMesh(MeshId mesh, const Matrix4& model, Color color, bool castsShadow = true);
+    void addMesh(MeshId mesh, const Matrix4& model, Color color, bool castsShadow = true, bool blended = false);
     void addPolyline(std::span<const Vector3> points, float width, Color color);
     UiDraw& addUiRect(PixelRect rect, Color color, float cornerRadius = 0.f, TextureId texture = {});
     UiDraw& addUiText(std::string_view text, Vector2 position, float pixelSize, Color color,
