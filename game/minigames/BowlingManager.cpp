@@ -1,6 +1,7 @@
 #include "game/minigames/BowlingManager.hpp"
 
 #include "engine/physics/Physics.hpp"
+#include "engine/platform/Trace.hpp"
 #include "game/minigames/BowlingRoll.hpp"
 
 namespace Quorvik {
@@ -60,8 +61,13 @@ void BowlingManager::start() {
 void BowlingManager::ResetPins() {
     const std::vector<engine::Vector3> places = PinPositions(static_cast<int>(pins.size()), pinCenter, pinSpaceX, pinSpaceZ);
     const engine::Quaternion upright = engine::euler(0.f, 0.f, 0.f);
+    nlohmann::json stood = nlohmann::json::array();
     for (size_t k = 0; k < pins.size(); ++k)
-        if (engine::SceneObject* pin = pins[k].get()) Place(*pin, places[k], &upright);
+        if (engine::SceneObject* pin = pins[k].get()) {
+            Place(*pin, places[k], &upright);
+            stood.push_back({places[k].x, places[k].y, places[k].z});
+        }
+    engine::trace("pins", {{"positions", stood}});
 }
 
 void BowlingManager::ResetBall() {
