@@ -104,6 +104,11 @@ void ColliderPointer::processInput() {
         s.frame = in.frameSerial();
         s.handled = 0;
     }
+    // Scenes without receivers (the levels) cast no rays for the pointer.
+    if (ColliderPointerReceiver::count() == 0) {
+        s.handled = in.pointerEvents().size();
+        return;
+    }
     while (s.handled < in.pointerEvents().size()) dispatch(in.pointerEvents()[s.handled++]);
 }
 

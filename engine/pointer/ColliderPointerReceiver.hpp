@@ -22,6 +22,15 @@ struct ColliderPointerEventData {
 
 class ColliderPointerReceiver : public Component {
 public:
+    ColliderPointerReceiver() { ++count(); }
+    ~ColliderPointerReceiver() override { --count(); }
+
+    // How many receivers exist (templates included): with none, the frame casts no pointer rays.
+    static int& count() {
+        static int receivers = 0;
+        return receivers;
+    }
+
     virtual void onColliderPointerDown(const ColliderPointerEventData&) {}
     virtual void onColliderPointerEnter(const ColliderPointerEventData&) {}
     virtual void onColliderPointerExit(const ColliderPointerEventData&) {}
