@@ -5,6 +5,7 @@
 #include "engine/render/SceneRender.hpp"
 #include "engine/ui/Ui.hpp"
 #include "game/core/GameTypes.hpp"
+#include "game/minigames/MiniGameTypes.hpp"
 
 namespace Quorvik::app {
 
@@ -17,6 +18,8 @@ void registerAllTypes() {
     engine::registerAnimTypes();
     engine::registerRenderTypes();
     registerGameTypes();
+    // The mini-games (basketball, soccer, bowling), outside the level flow.
+    registerMiniGameTypes();
 }
 
 }  // namespace Quorvik::app

@@ -1,5 +1,7 @@
 #include "app/Script.hpp"
 
+#include "game/minigames/MiniGameCalls.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -9,6 +11,11 @@
 namespace Quorvik::app {
 
 bool isScriptCall(const std::string& name, bool& takesValue) {
+    // The mini-games' operations take no value.
+    if (IsMiniGameCall(name)) {
+        takesValue = false;
+        return true;
+    }
     static const std::vector<std::pair<std::string, bool>> calls = {
         {"StartGame", false}, {"ChangeSkin", true}, {"ChangePower", true}, {"LoadNextLevel", false},
         {"LoadLevel", true},  {"RestartLevel", false}, {"ShowDebug", false}, {"SoundToggle", false},
@@ -71,7 +78,8 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
             if (!isScriptCall(ev.action, takesValue))
                 return fail(path + ".call", "unknown UI operation \"" + ev.action +
                                                 "\" (StartGame, ChangeSkin, ChangePower, LoadNextLevel, LoadLevel, RestartLevel, ShowDebug, "
-                                                "SoundToggle, VibroToggle)");
+                                                "SoundToggle, VibroToggle; in mini-games startGame, spawnBall, restartGame, quitGame, "
+                                                "ResetPins, ResetBall, backToLevel)");
             if (takesValue) {
                 if (!e.contains("value") || !e["value"].is_number()) return fail(path + ".value", ev.action + " needs a number \"value\"");
                 ev.value = e["value"].get<double>();

@@ -10,6 +10,7 @@
 #include "engine/platform/Display.hpp"
 #include "engine/platform/GameLoop.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/platform/Quit.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/scene/SceneGraph.hpp"
@@ -17,6 +18,7 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/StaticData.hpp"
 #include "game/integration/FennicIntegration.hpp"
+#include "game/minigames/MiniGameCalls.hpp"
 #include "game/ui/SoundVibroToggle.hpp"
 #include "game/ui/UI.hpp"
 
@@ -56,6 +58,11 @@ Game* levelGame() {
 
 // A script's call reaches the level's UI as its control would; before the UI exists it is skipped.
 void callUi(const ScriptEvent& e) {
+    // A mini-game's operation goes to the mini-game of the loaded scene, as its button would send it.
+    if (IsMiniGameCall(e.action)) {
+        CallMiniGame(e.action);
+        return;
+    }
     Game* game = levelGame();
     UI* ui = game ? game->ui() : nullptr;
     if (!ui) {
@@ -130,6 +137,8 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
             break;
         }
         if (afterFrame && !afterFrame(frame)) break;
+        // A quit asked for during the frame ends the run after it, as closing the window does.
+        if (engine::quitRequested()) break;
         // Without a frame limit a headless run ends with its script.
         if (options.headless && !options.frames && (!script || frame > script->lastFrame() + 600)) break;
     }
@@ -158,6 +167,7 @@ int runSession(const Options& options) {
         return 2;
     }
     engine::setTraceClock([] { return engine::time().frameCount(); }, [] { return engine::time().timePrecise(); });
+    engine::clearQuitRequest();
     const int logSink = engine::addLogSink([](std::string_view line) { engine::trace("log", {{"text", line}}); });
     const int loadedListener = engine::scenes().addLoadedListener([](engine::Scene& s) { engine::trace("scene", {{"name", s.name()}}); });
 
@@ -253,6 +263,7 @@ HeadlessPlay::HeadlessPlay(const std::string& scene, std::optional<std::uint64_t
         if (p.keep) p.record.trace.push_back(line);
     });
     engine::setTraceClock([] { return engine::time().frameCount(); }, [] { return engine::time().timePrecise(); });
+    engine::clearQuitRequest();
     p.logSink = engine::addLogSink([](std::string_view line) { engine::trace("log", {{"text", line}}); });
     p.loadedListener = engine::scenes().addLoadedListener([](engine::Scene& s) { engine::trace("scene", {{"name", s.name()}}); });
 

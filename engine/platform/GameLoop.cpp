@@ -2,14 +2,16 @@
 
 #include "engine/anim/Tween.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/pointer/Pointer.hpp"
 #include "engine/scene/SceneGraph.hpp"
 #include "engine/ui/Ui.hpp"
 
 namespace engine {
 
 void GameLoop::frame(double realSeconds) {
-    // 1. Platform events reach the widgets' pointer callbacks.
+    // 1. Platform events reach the widgets' pointer callbacks, then the 3D colliders under the pointer.
     EventSystem::processInput();
+    ColliderPointer::processInput();
 
     // 2. Time.
     const int fixedSteps = time().beginFrame(realSeconds);

@@ -10,6 +10,7 @@
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/JavaBridge.hpp"
 #include "engine/platform/Log.hpp"
+#include "engine/platform/Quit.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/platform/XrDevices.hpp"

@@ -12,8 +12,8 @@ void RenderFrame::clear() {
     ui.clear();
 }
 
-void RenderFrame::addMesh(MeshId mesh, const Matrix4& model, Color color, bool castsShadow) {
-    meshes.push_back(MeshDraw{mesh, model, color, castsShadow});
+void RenderFrame::addMesh(MeshId mesh, const Matrix4& model, Color color, bool castsShadow, bool blended) {
+    meshes.push_back(MeshDraw{mesh, model, color, castsShadow, blended});
 }
 
 void RenderFrame::addOutline(MeshId mesh, const Matrix4& model, Color color, float width, std::uint32_t group) {

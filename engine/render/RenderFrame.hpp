@@ -50,6 +50,7 @@ struct MeshDraw {
     Matrix4 model{1.f};
     Color color = Color::white();  // sRGB; multiplies the mesh's vertex colours; alpha < 1 draws blended
     bool castsShadow = true;
+    bool blended = false;  // drawn in the blended pass even at alpha 1 (a material set to transparent)
 };
 
 // An outline around one mesh: its silhouette grown by about `width` world units on every side (the
@@ -148,7 +149,7 @@ struct RenderFrame {
     // Empties the lists and keeps the camera, light and sky.
     void clear();
 
-    void addMesh(MeshId mesh, const Matrix4& model, Color color, bool castsShadow = true);
+    void addMesh(MeshId mesh, const Matrix4& model, Color color, bool castsShadow = true, bool blended = false);
     void addOutline(MeshId mesh, const Matrix4& model, Color color, float width, std::uint32_t group = 0);
     void addPolyline(std::span<const Vector3> points, float width, Color color);
     UiDraw& addUiRect(PixelRect rect, Color color, float cornerRadius = 0.f, TextureId texture = {});

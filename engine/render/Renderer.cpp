@@ -567,7 +567,7 @@ void Renderer::Impl::collectDraws(const RenderFrame& frame, Vector3 cameraPositi
         receiverBounds.push_back(bounds);
         if (draw.castsShadow) casterBounds.push_back(bounds);
         const float depth = glm::dot(bounds.centre - cameraPosition, cameraForward);
-        if (draw.color.a < 1.f) {
+        if (draw.color.a < 1.f || draw.blended) {
             depthOrder.emplace_back(depth, i);
             continue;
         }

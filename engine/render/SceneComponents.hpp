@@ -2,17 +2,20 @@
 // camera, the sun and the sky. Each frame collectSceneDraws turns the active ones into a RenderFrame.
 #pragma once
 
+#include "engine/render/Material.hpp"
 #include "engine/render/ParticleSim.hpp"
 #include "engine/render/RenderFrame.hpp"
 #include "engine/scene/SceneGraph.hpp"
 
+#include <span>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 // A built-in mesh ("Box", "Sphere", "Cylinder", "Capsule", "Torus", "Plane", "Quad", "Cone") drawn with
-// the object's transform and one material colour that code can change.
+// the object's transform, one material colour that code can change, and one material whose blending
+// code can change at run time (a ball that fades out switches to transparent blending).
 class MeshRenderer : public Component {
 public:
     std::string mesh = "Box";
@@ -20,9 +23,12 @@ public:
     bool castShadows = true;
     float torusMajor = 0.5f;  // a torus's ring radius and tube radius, for hoops
     float torusMinor = 0.08f;
+    Material material;
 
     Color getColor() const { return color; }
     void setColor(Color c) { color = c; }
+    // Every material of the renderer (it has one).
+    std::span<Material> materials() { return {&material, 1}; }
 
     static void describe(Describe<MeshRenderer>& d);
 };
@@ -83,11 +89,24 @@ public:
     static void describe(Describe<TextLabel>& d);
 };
 
+// A ray in the world: from origin along a unit direction.
+struct CameraRay {
+    Vector3 origin{0.f};
+    Vector3 direction{0.f, 0.f, 1.f};
+};
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.f;
     float nearClip = 0.1f;
     float farClip = 500.f;
+
+    // The ray from the camera through a screen point (pixels, origin bottom-left, y up) of a screen of
+    // that size, as the renderer projects it; it starts on the near plane.
+    CameraRay screenPointToRay(Vector2 point, Vector2 screenSize) const;
+    // The world point that shows at a screen point, `depth` world units in front of the camera along
+    // its view axis.
+    Vector3 screenToWorldPoint(Vector2 point, float depth, Vector2 screenSize) const;
 
     // The camera the game sees through: the first active one tagged "MainCamera", else the first active.
     static Camera* main();

@@ -19,7 +19,8 @@ void MeshRenderer::describe(Describe<MeshRenderer>& d) {
         .field("color", &MeshRenderer::color)
         .field("castShadows", &MeshRenderer::castShadows)
         .field("torusMajor", &MeshRenderer::torusMajor)
-        .field("torusMinor", &MeshRenderer::torusMinor);
+        .field("torusMinor", &MeshRenderer::torusMinor)
+        .field("material", &MeshRenderer::material);
 }
 
 void LineRenderer::describe(Describe<LineRenderer>& d) {
@@ -43,6 +44,28 @@ void TextLabel::describe(Describe<TextLabel>& d) {
 
 void Camera::describe(Describe<Camera>& d) {
     d.field("fieldOfView", &Camera::fieldOfView).field("nearClip", &Camera::nearClip).field("farClip", &Camera::farClip);
+}
+
+namespace {
+// The view-space direction (z = 1) of a screen point, as the renderer's perspective projection maps it.
+Vector3 viewDirection(const Camera& camera, Vector2 point, Vector2 screenSize) {
+    const float width = std::max(screenSize.x, 1.f);
+    const float height = std::max(screenSize.y, 1.f);
+    const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float x = 2.f * point.x / width - 1.f;
+    const float y = 2.f * point.y / height - 1.f;
+    return {x * tanHalf * (width / height), y * tanHalf, 1.f};
+}
+}  // namespace
+
+CameraRay Camera::screenPointToRay(Vector2 point, Vector2 screenSize) const {
+    const Vector3 view = viewDirection(*this, point, screenSize);
+    const Quaternion rotation = transform().rotation();
+    return {transform().position() + rotation * (view * nearClip), glm::normalize(rotation * view)};
+}
+
+Vector3 Camera::screenToWorldPoint(Vector2 point, float depth, Vector2 screenSize) const {
+    return transform().position() + transform().rotation() * (viewDirection(*this, point, screenSize) * depth);
 }
 
 Camera* Camera::main() {
@@ -189,6 +212,7 @@ void registerRenderTypes() {
         Describe<ParticleConfig> d(t.record<ParticleConfig>("ParticleConfig"));
         ConfigRecord::describe(d);
     }
+    t.record<Material>("Material");
     t.component<MeshRenderer>("MeshRenderer");
     t.component<LineRenderer>("LineRenderer");
     t.component<ParticleEffect>("ParticleEffect");
@@ -300,7 +324,9 @@ void collectSceneDraws(Renderer& renderer, RenderFrame& frame, float aspect) {
         frame.sky.bottom = sky->bottom;
     }
     for (MeshRenderer* r : scenes().findObjectsOfType<MeshRenderer>())
-        if (r->isActiveAndEnabled()) frame.addMesh(meshFor(renderer, *r), r->transform().localToWorld(), r->color, r->castShadows);
+        if (r->isActiveAndEnabled())
+            frame.addMesh(meshFor(renderer, *r), r->transform().localToWorld(), r->color, r->castShadows,
+                          r->material.blendState().blended);
     for (LineRenderer* l : scenes().findObjectsOfType<LineRenderer>())
         if (l->isActiveAndEnabled() && l->positionCount() > 0)
             frame.addPolyline(std::span<const Vector3>(l->positions().data(), static_cast<size_t>(l->positionCount())), l->width, l->color);

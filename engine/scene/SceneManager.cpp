@@ -44,6 +44,10 @@ void SceneManager::requestLoad(int buildIndex) {
     pendingLoad_ = list[static_cast<size_t>(buildIndex)];
 }
 
+void SceneManager::requestReload() {
+    if (active_) requestLoad(active_->name());
+}
+
 bool SceneManager::applyPendingLoad() {
     if (!pendingLoad_) return true;
     const std::string name = std::move(*pendingLoad_);
@@ -323,7 +327,20 @@ void SceneManager::destroyNow(SceneObject& object) {
     }
 }
 
+void SceneManager::destroy(SceneObject& object, double gameSeconds) {
+    destroyLater_.emplace_back(&object, time().timePrecise() + gameSeconds);
+}
+
 void SceneManager::flushDestroyed() {
+    // Timed destructions that are due join this frame's.
+    const double now = time().timePrecise();
+    std::erase_if(destroyLater_, [&](const std::pair<Ref<SceneObject>, double>& entry) {
+        SceneObject* o = entry.first.get();
+        if (!o) return true;
+        if (entry.second > now) return false;
+        destroy(*o);
+        return true;
+    });
     while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
         auto components = std::move(destroyComponents_);
         destroyComponents_.clear();
@@ -379,6 +396,7 @@ void SceneManager::reset() {
     pendingLoad_.reset();
     destroyObjects_.clear();
     destroyComponents_.clear();
+    destroyLater_.clear();
     live_.clear();
 }
 

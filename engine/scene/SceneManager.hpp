@@ -27,6 +27,8 @@ public:
     // Asks for a scene to replace the loaded one at the end of this frame; the latest request wins.
     void requestLoad(std::string name);
     void requestLoad(int buildIndex);
+    // Asks for the loaded scene to be loaded again from its file by its name (a fresh start of it).
+    void requestReload();
     bool hasPendingLoad() const { return pendingLoad_.has_value(); }
     // Replaces the loaded scene now. Throws LoadError, leaving the loaded scene untouched.
     void loadNow(const std::string& name);
@@ -52,6 +54,9 @@ public:
     // Destruction happens at the end of the frame; the object reads as destroyed at once.
     void destroy(SceneObject& object);
     void destroy(Component& component);
+    // Destroys the object once `gameSeconds` of game time have passed (at the end of that frame), whatever
+    // becomes of the component that asked; nothing happens if it is gone by then.
+    void destroy(SceneObject& object, double gameSeconds);
     void dontDestroyOnLoad(SceneObject& object);
 
     template <class T>
@@ -116,6 +121,7 @@ private:
     std::vector<Component*> live_;  // every woken component, in the order the frame calls them
     std::vector<Ref<SceneObject>> destroyObjects_;  // refs: an entry may go with a destroyed parent
     std::vector<Ref<Component>> destroyComponents_;
+    std::vector<std::pair<Ref<SceneObject>, double>> destroyLater_;  // object, game time it goes at
     std::optional<std::string> pendingLoad_;
     std::vector<std::string> buildScenes_;
     std::string lastLoadError_;

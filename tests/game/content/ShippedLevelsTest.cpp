@@ -69,6 +69,8 @@ TEST(ShippedLevelList, TwentyLevelsInPlayOrderWithTheTestSceneBuiltButNotShipped
     std::vector<std::string> expected = {"Boot"};
     expected.insert(expected.end(), levels.begin(), levels.end());
     expected.push_back("Test");
+    // The mini-games are built scenes too, reached from the level list, never played as levels.
+    for (const char* miniGame : {"Basketball", "Soccer", "Bowling"}) expected.push_back(miniGame);
     EXPECT_EQ(build["scenes"].get<std::vector<std::string>>(), expected);
 }
 
