@@ -18,6 +18,7 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/StaticData.hpp"
 #include "game/integration/FennicIntegration.hpp"
+#include "game/effects/GameSounds.hpp"
 #include "game/minigames/MiniGameCalls.hpp"
 #include "game/ui/SoundVibroToggle.hpp"
 #include "game/ui/UI.hpp"
@@ -155,6 +156,9 @@ bool loadFirstScene(const std::string& name, std::string& error) {
         error = e.what();
         return false;
     }
+    // A scene opened on its own (a mini-game, say) still clicks and plays music; the boot scene brings
+    // the manager itself, and a level makes sure of it as it starts.
+    GameSounds::EnsureManager();
     return true;
 }
 

@@ -35,6 +35,8 @@ void AudioSource::describe(Describe<AudioSource>& d) {
 bool AudioSource::playOneShot(const AudioClip& sound, float volumeScale) {
     if (mute || !isActiveAndEnabled()) return false;
     const float played = volumeScale * volume;
+    // Nothing to hear (an object touching at rest, say): no voice taken, nothing traced.
+    if (!(played > 0.f)) return false;
     if (!audio().playOneShot(sound, played, bus)) return false;
     traceSound(sound, played, object());
     return true;

@@ -94,6 +94,14 @@ engine::AudioClip knock() {
     return t.finish(0.9);
 }
 
+// A bowling pin knocked over: a bright, hollow clack.
+engine::AudioClip pin() {
+    Track t(0.2, kEffectsRate);
+    t.note(0.0, 0.2, 1180.0, 1120.0, 1.0, 0.0008, 24.0, 0.03, {{1.0, 1.0, 0.0}, {1.63, 0.6, 8.0}, {2.71, 0.3, 16.0}});
+    t.add(engine::makeNoiseBurst(0.02f, 160.f, 5000.f, 53, kEffectsRate), 0.0, 0.4);
+    return t.finish(0.85);
+}
+
 // The ball on a hoop's board or rim: a short metallic clang.
 engine::AudioClip clang() {
     Track t(0.5, kEffectsRate);
@@ -212,6 +220,7 @@ const std::vector<Recipe>& recipes() {
         {"Bounce", "the ball hitting the floor or another ball", bounce},
         {"Knock", "the ball hitting a wooden chair", knock},
         {"Clang", "the ball hitting a hoop's board or rim", clang},
+        {"Pin", "a bowling pin knocked over", pin},
         {"Throw", "a ball leaving the hand", throwWhoosh},
         {"Hop1", "the first hop of a chain", hop1},
         {"Hop2", "the second hop of a chain", hop2},

@@ -47,7 +47,7 @@ class AudioSourceVolume : public AudioSourceTest, public ::testing::WithParamInt
 TEST_P(AudioSourceVolume, PlaysAtTheSourcesVolumeTimesTheScale) {
     source->volume = GetParam().sourceVolume;
     source->playOneShot(clip, GetParam().volumeScale);
-    EXPECT_EQ(audio().oneShotsPlayed(), 1);
+    EXPECT_EQ(audio().oneShotsPlayed(), GetParam().played > 0.f ? 1 : 0) << "nothing to hear at volume 0";
     EXPECT_FLOAT_EQ(audio().lastOneShotVolume(), GetParam().played);
 }
 

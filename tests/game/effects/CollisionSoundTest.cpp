@@ -68,6 +68,11 @@ class CollisionSoundVolume : public CollisionSoundTest, public ::testing::WithPa
 // The default curve and amps: volume 0.4 per unit of speed, up to 0.8 from 2 units a second on.
 TEST_P(CollisionSoundVolume, FollowsTheObjectsOwnSpeed) {
     hit("Chair", GetParam().velocity);
+    EXPECT_FALSE(sound->canPlaySound) << "the silent time starts, heard or not";
+    if (GetParam().volume == 0.f) {
+        EXPECT_EQ(played(), 0) << "at rest there is nothing to hear";
+        return;
+    }
     ASSERT_EQ(played(), 1);
     EXPECT_NEAR(engine::audio().lastOneShotVolume(), GetParam().volume, 1e-5f);
 }
