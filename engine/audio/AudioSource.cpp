@@ -15,6 +15,9 @@ struct EnumNames<AudioBus> {
 };
 
 namespace {
+// Below -60 dB a one-shot is not worth a voice.
+constexpr float kInaudible = 1e-3f;
+
 void traceSound(const AudioClip& clip, float volume, const SceneObject& object) {
     if (!tracing()) return;
     // Four decimals are plenty to follow a volume, and keep the line readable.
@@ -36,7 +39,7 @@ bool AudioSource::playOneShot(const AudioClip& sound, float volumeScale) {
     if (mute || !isActiveAndEnabled()) return false;
     const float played = volumeScale * volume;
     // Nothing to hear (an object touching at rest, say): no voice taken, nothing traced.
-    if (!(played > 0.f)) return false;
+    if (!(played >= kInaudible)) return false;
     if (!audio().playOneShot(sound, played, bus)) return false;
     traceSound(sound, played, object());
     return true;

@@ -21,7 +21,7 @@ public:
     AudioBus bus = AudioBus::Effects;
 
     // Plays `sound` once at `volumeScale` × volume, over whatever is playing. False, and nothing is
-    // played, while the source is muted, not active and enabled, or its bus is muted, or at volume 0.
+    // played, while the source is muted, not active and enabled, or its bus is muted, or below a thousandth of full volume.
     bool playOneShot(const AudioClip& sound, float volumeScale = 1.f);
     // Plays the source's own clip: once, or from the start as a loop when `loop` is set.
     void play();
