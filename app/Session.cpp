@@ -19,6 +19,11 @@
 #include "game/integration/FennicIntegration.hpp"
 #include "game/ui/UI.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 
@@ -130,21 +135,64 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
 }
 
 // The first scene of a session, with the publisher integration made before it so that a level opened
-// directly still reports.
+// directly still reports. A name the build does not list is answered with the names it does.
 bool loadFirstScene(const std::string& name, std::string& error) {
     FennicIntegration::ensureInstance();
     try {
         engine::scenes().loadNow(name);
     } catch (const engine::LoadError& e) {
         error = e.what();
+        const std::vector<std::string>& known = engine::scenes().buildScenes();
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            error = "no scene \"" + name + "\" (" + error + "); the scenes are:";
+            for (const std::string& scene : known) error += " " + scene;
+        }
         return false;
     }
     return true;
 }
 
+// A screenshot is written after the last frame: a path that cannot be written is refused before the first.
+bool checkScreenshotPath(const std::filesystem::path& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (fs::is_directory(path, ec)) {
+        error = "--screenshot " + path.string() + ": that is a folder, not a file";
+        return false;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        error = "--screenshot " + path.string() + ": the folder " + folder.string() + " does not exist";
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0)) {
+        error = "--screenshot " + path.string() + ": not writable";
+        return false;
+    }
+    return true;
+}
+
+// A window needs a display; without one the game says so instead of running unseen. An explicit
+// SDL_VIDEODRIVER (offscreen, for instance) is the user's own choice.
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
 }  // namespace
 
 int runSession(const Options& options) {
+    engine::setDebugToStderr(options.verbose);
+    if (!options.headless && !hasDisplay()) {
+        std::cerr << "quorvik: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                     "run with --headless to play without a window\n";
+        return 1;
+    }
+    if (std::string error; options.screenshot && !checkScreenshotPath(*options.screenshot, error)) {
+        std::cerr << "quorvik: " << error << "\n";
+        return 2;
+    }
     TraceFile traceFile;
     if (options.trace && !traceFile.open(*options.trace)) {
         std::cerr << "quorvik: cannot write the trace to " << *options.trace << "\n";
