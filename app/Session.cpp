@@ -32,6 +32,8 @@ namespace {
 
 constexpr const char* kBootScene = "Boot";
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+// The game is laid out for a phone held upright; other windows show that shape between bars.
+constexpr float kPlayAspect = 1080.f / 1920.f;
 
 // The game cannot choose a level without its tuning data and a non-empty level list.
 bool checkGameData(std::string& error) {
@@ -76,13 +78,14 @@ void callUi(const ScriptEvent& e) {
     else if (e.action == "ShowDebug") ui->ShowDebug();
 }
 
-void feedScript(const Script& script, long frame) {
+// Script positions are window pixels, as a real pointer's: they reach the game in its play area's.
+void feedScript(const Script& script, long frame, const engine::PlayArea& area) {
     for (const ScriptEvent* e : script.at(frame)) {
         switch (e->kind) {
             case ScriptEvent::Kind::Pointer: {
                 using Type = engine::PointerEvent::Type;
                 const Type type = e->action == "down" ? Type::Down : e->action == "up" ? Type::Up : Type::Move;
-                engine::input().pushPointer(type, e->position);
+                engine::input().pushPointer(type, area.toArea(e->position));
                 break;
             }
             case ScriptEvent::Kind::Key: engine::input().pushKey(e->action); break;
@@ -115,8 +118,10 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
         if (options.frames && frame > *options.frames) break;
         engine::input().beginFrame();
         if (script) {
-            if (frame == 1) feedScript(*script, 0);
-            feedScript(*script, frame);
+            const engine::PlayArea area =
+                display ? display->playArea() : engine::fitPlayArea(options.width, options.height, kPlayAspect);
+            if (frame == 1) feedScript(*script, 0, area);
+            feedScript(*script, frame, area);
         }
         double realSeconds = kHeadlessFrame;
         if (display && !display->pollEvents(realSeconds)) break;
@@ -225,7 +230,8 @@ int runSession(const Options& options) {
         return 2;
     }
     if (options.seed) engine::random().seed(*options.seed);
-    engine::input().setScreenSize(options.width, options.height);
+    const engine::PlayArea area = engine::fitPlayArea(options.width, options.height, kPlayAspect);
+    engine::input().setScreenSize(area.width, area.height);
 
     // Headless runs open no screen, unless a screenshot is asked for: then it renders offscreen.
     std::unique_ptr<engine::Display> display;
@@ -235,6 +241,7 @@ int runSession(const Options& options) {
         d.width = options.width;
         d.height = options.height;
         d.offscreen = options.headless;
+        d.playAspect = kPlayAspect;
         display = engine::Display::open(d, error);
         if (!display) {
             std::cerr << "quorvik: " << error << "\n";
@@ -306,7 +313,8 @@ HeadlessPlay::HeadlessPlay(const std::string& scene, std::optional<std::uint64_t
         return;
     }
     if (seed) engine::random().seed(*seed);
-    engine::input().setScreenSize(width, height);
+    const engine::PlayArea area = engine::fitPlayArea(width, height, kPlayAspect);
+    engine::input().setScreenSize(area.width, area.height);
     p.screen = {width, height};
     if (!loadFirstScene(scene, p.record.error)) {
         p.record.exitCode = 2;
