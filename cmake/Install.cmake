@@ -21,6 +21,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_STRIP_FILES ON)
 # The shared libraries' packages are found by dpkg-shlibdeps; the font is read at run time.
 find_program(QUORVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUORVIK_DPKG_SHLIBDEPS)
