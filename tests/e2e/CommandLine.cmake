@@ -62,6 +62,17 @@ string(FIND "${out}" "QUORVIK_ASSETS" override)
 string(FIND "${out}" "headless without it" frames)
 expect("code EQUAL 0 AND override GREATER -1 AND frames GREATER -1" "--help documents QUORVIK_ASSETS and --frames")
 
+# The README's example script throws a ball (its drag takes the frames a drag needs).
+file(READ "${README}" readme)
+string(REGEX MATCH "{\"events\": \[[^]]*\]}" example "${readme}")
+expect("NOT example STREQUAL \"\"" "the README holds an example script")
+file(WRITE "${WORK_DIR}/readme-throw.json" "${example}")
+quorvik("${QUORVIK}" --headless --scene Test --frames 300 --script "${WORK_DIR}/readme-throw.json"
+        --data-dir "${WORK_DIR}/data-readme" --trace "${WORK_DIR}/readme.jsonl")
+file(READ "${WORK_DIR}/readme.jsonl" trace)
+string(FIND "${trace}" "\"type\":\"launch\"" launched)
+expect("code EQUAL 0 AND launched GREATER -1" "the README's example script throws a ball (exit ${code}): ${err}")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} command line checks failed")
 endif()
