@@ -6,6 +6,7 @@
 #include "engine/platform/Log.hpp"
 #include "engine/scene/SceneGraph.hpp"
 #include "game/actors/Ball.hpp"
+#include "game/ball/BallFallSystem.hpp"
 #include "game/ball/TargetRigidbody.hpp"
 #include "game/core/Game.hpp"
 #include "game/core/RuntimeData.hpp"
@@ -34,6 +35,10 @@ engine::Vector3 readPoint(const nlohmann::json& j) {
 
 // Where a throw can usefully come down: the top of every chair and slope collider (a ball rests its
 // bottom there, so a little above) and every chain target's own point.
+// A collider wholly at or below the kill height (the arc preview's catch plane) holds nothing a ball could
+// score on: a ball there is already removed. It is no part of the level's reach.
+bool belowKillHeight(const engine::Collider& collider) { return collider.bounds().max().y <= kKillHeight + 1e-3f; }
+
 std::vector<engine::Vector3> aimPoints() {
     constexpr float kAbove = 0.3f;
     std::vector<engine::Vector3> points;
@@ -121,7 +126,7 @@ struct Reach {
         constexpr float kMargin = 1.f;
         Reach r;
         for (const engine::Collider* collider : engine::scenes().findObjectsOfType<engine::Collider>()) {
-            if (collider->object().getComponent<Ball>()) continue;
+            if (collider->object().getComponent<Ball>() || belowKillHeight(*collider)) continue;
             const engine::Bounds b = collider->bounds();
             r.min = r.set ? glm::min(r.min, b.min()) : b.min();
             r.max = r.set ? glm::max(r.max, b.max()) : b.max();
@@ -144,7 +149,7 @@ std::vector<Box> colliderBoxes() {
     constexpr float kGrow = 0.5f;
     std::vector<Box> boxes;
     for (const engine::Collider* collider : engine::scenes().findObjectsOfType<engine::Collider>()) {
-        if (collider->object().getComponent<Ball>()) continue;
+        if (collider->object().getComponent<Ball>() || belowKillHeight(*collider)) continue;
         const engine::Bounds b = collider->bounds();
         boxes.push_back({b.min() - engine::Vector3{kGrow}, b.max() + engine::Vector3{kGrow}});
     }

@@ -10,15 +10,18 @@ const char* usage() {
        quorvik stats [--data-dir DIR]  the level funnel from the recorded analytics
 
 options:
-  --scene NAME        open that scene instead of the boot scene
+  --scene NAME        open that scene instead of the boot scene (a wrong name lists the scenes)
   --headless          no window, no GPU; fixed 1/60 s frames, as fast as the machine runs
-  --frames N          stop after N frames
+  --frames N          stop after N frames (headless without it: 600 frames after the script's last
+                      event; a single frame without a script)
   --script FILE       timed input: {"events": [{"frame": 10, "pointer": "down", "x": 540, "y": 1200}, ...]}
   --trace FILE|-      write what happened as JSON Lines
   --data-dir DIR      stored settings and analytics (default: $XDG_DATA_HOME/quorvik)
   --seed N            seed of the random generator
-  --size WxH          screen size in pixels (default 1080x1920)
-  --screenshot FILE   write a PNG of the last frame
+  --size WxH          window size in pixels (default 1080x1920); the play area keeps its portrait
+                      shape inside it, with bars at the sides or above and below
+  --screenshot FILE   write a PNG of the last frame (its folder must exist)
+  --verbose, -v       also print the game's tracing lines ("WinEvent Loop") on stderr
   --help, --version
 
 levelcheck options:
@@ -29,6 +32,12 @@ levelcheck options:
   --solutions DIR     write DIR/<level>.json, a script that replays the level to a win
   --chart FILE        a PNG chart of the share of scoring single throws per level
   --seed N            seed of the bot's sampling
+
+environment:
+  QUORVIK_ASSETS      the folder of the game's assets (scenes, prefabs, data); by default the one
+                      installed beside the executable (../share/quorvik/assets) or the source tree's
+  XDG_DATA_HOME       where the data folder quorvik/ lives (default ~/.local/share)
+  SDL_VIDEODRIVER     offscreen renders without a display; without a display the window refuses to start
 )";
 }
 
@@ -59,6 +68,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             o.command = Options::Command::Help;
         } else if (a == "--version") {
             o.command = Options::Command::Version;
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--scene") {

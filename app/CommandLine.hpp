@@ -21,6 +21,7 @@ struct Options {
     int width = 1080;
     int height = 1920;
     std::optional<std::filesystem::path> screenshot;
+    bool verbose = false;  // the game's tracing lines on stderr too
     std::vector<std::string> rest;  // arguments of a subcommand (levelcheck)
 };
 

@@ -23,6 +23,11 @@
 #include "game/ui/SoundVibroToggle.hpp"
 #include "game/ui/UI.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 
@@ -31,6 +36,8 @@ namespace {
 
 constexpr const char* kBootScene = "Boot";
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+// The game is laid out for a phone held upright; other windows show that shape between bars.
+constexpr float kPlayAspect = 1080.f / 1920.f;
 
 // The game cannot choose a level without its tuning data and a non-empty level list.
 bool checkGameData(std::string& error) {
@@ -86,13 +93,14 @@ void callUi(const ScriptEvent& e) {
     }
 }
 
-void feedScript(const Script& script, long frame) {
+// Script positions are window pixels, as a real pointer's: they reach the game in its play area's.
+void feedScript(const Script& script, long frame, const engine::PlayArea& area) {
     for (const ScriptEvent* e : script.at(frame)) {
         switch (e->kind) {
             case ScriptEvent::Kind::Pointer: {
                 using Type = engine::PointerEvent::Type;
                 const Type type = e->action == "down" ? Type::Down : e->action == "up" ? Type::Up : Type::Move;
-                engine::input().pushPointer(type, e->position);
+                engine::input().pushPointer(type, area.toArea(e->position));
                 break;
             }
             case ScriptEvent::Kind::Key: engine::input().pushKey(e->action); break;
@@ -125,8 +133,10 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
         if (options.frames && frame > *options.frames) break;
         engine::input().beginFrame();
         if (script) {
-            if (frame == 1) feedScript(*script, 0);
-            feedScript(*script, frame);
+            const engine::PlayArea area =
+                display ? display->playArea() : engine::fitPlayArea(options.width, options.height, kPlayAspect);
+            if (frame == 1) feedScript(*script, 0, area);
+            feedScript(*script, frame, area);
         }
         double realSeconds = kHeadlessFrame;
         if (display && !display->pollEvents(realSeconds)) break;
@@ -147,13 +157,18 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
 }
 
 // The first scene of a session, with the publisher integration made before it so that a level opened
-// directly still reports.
+// directly still reports. A name the build does not list is answered with the names it does.
 bool loadFirstScene(const std::string& name, std::string& error) {
     FennicIntegration::ensureInstance();
     try {
         engine::scenes().loadNow(name);
     } catch (const engine::LoadError& e) {
         error = e.what();
+        const std::vector<std::string>& known = engine::scenes().buildScenes();
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            error = "no scene \"" + name + "\" (" + error + "); the scenes are:";
+            for (const std::string& scene : known) error += " " + scene;
+        }
         return false;
     }
     // A scene opened on its own (a mini-game, say) still clicks and plays music; the boot scene brings
@@ -162,9 +177,47 @@ bool loadFirstScene(const std::string& name, std::string& error) {
     return true;
 }
 
+// A screenshot is written after the last frame: a path that cannot be written is refused before the first.
+bool checkScreenshotPath(const std::filesystem::path& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (fs::is_directory(path, ec)) {
+        error = "--screenshot " + path.string() + ": that is a folder, not a file";
+        return false;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        error = "--screenshot " + path.string() + ": the folder " + folder.string() + " does not exist";
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0)) {
+        error = "--screenshot " + path.string() + ": not writable";
+        return false;
+    }
+    return true;
+}
+
+// A window needs a display; without one the game says so instead of running unseen. An explicit
+// SDL_VIDEODRIVER (offscreen, for instance) is the user's own choice.
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
 }  // namespace
 
 int runSession(const Options& options) {
+    engine::setDebugToStderr(options.verbose);
+    if (!options.headless && !hasDisplay()) {
+        std::cerr << "quorvik: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                     "run with --headless to play without a window\n";
+        return 1;
+    }
+    if (std::string error; options.screenshot && !checkScreenshotPath(*options.screenshot, error)) {
+        std::cerr << "quorvik: " << error << "\n";
+        return 2;
+    }
     TraceFile traceFile;
     if (options.trace && !traceFile.open(*options.trace)) {
         std::cerr << "quorvik: cannot write the trace to " << *options.trace << "\n";
@@ -198,7 +251,8 @@ int runSession(const Options& options) {
         return 2;
     }
     if (options.seed) engine::random().seed(*options.seed);
-    engine::input().setScreenSize(options.width, options.height);
+    const engine::PlayArea area = engine::fitPlayArea(options.width, options.height, kPlayAspect);
+    engine::input().setScreenSize(area.width, area.height);
 
     // Headless runs open no screen, unless a screenshot is asked for: then it renders offscreen.
     std::unique_ptr<engine::Display> display;
@@ -208,6 +262,7 @@ int runSession(const Options& options) {
         d.width = options.width;
         d.height = options.height;
         d.offscreen = options.headless;
+        d.playAspect = kPlayAspect;
         display = engine::Display::open(d, error);
         if (!display) {
             std::cerr << "quorvik: " << error << "\n";
@@ -280,7 +335,8 @@ HeadlessPlay::HeadlessPlay(const std::string& scene, std::optional<std::uint64_t
         return;
     }
     if (seed) engine::random().seed(*seed);
-    engine::input().setScreenSize(width, height);
+    const engine::PlayArea area = engine::fitPlayArea(width, height, kPlayAspect);
+    engine::input().setScreenSize(area.width, area.height);
     p.screen = {width, height};
     if (!loadFirstScene(scene, p.record.error)) {
         p.record.exitCode = 2;

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
             std::cout << "quorvik " << QUORVIK_VERSION << "\n";
             return 0;
         case Command::Stats:
-            return Quorvik::app::runStatsCommand(engine::resolveDataDir(options->dataDir), std::cout);
+            return Quorvik::app::runStatsCommand(engine::dataDirPath(options->dataDir), std::cout);
         case Command::LevelCheck:
             return Quorvik::app::runLevelCheck(*options);
         case Command::Play:

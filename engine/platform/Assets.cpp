@@ -10,11 +10,40 @@
 
 namespace engine {
 namespace {
-std::filesystem::path& root() {
-    static std::filesystem::path r = [] {
-        if (const char* env = std::getenv("QUORVIK_ASSETS"); env && *env) return std::filesystem::path(env);
-        return std::filesystem::path(QUORVIK_ASSETS_DIR);
-    }();
+namespace fs = std::filesystem;
+
+// The folder of the running executable, or nothing when the system will not say.
+std::optional<fs::path> executableFolder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.parent_path();
+    if (char* base = SDL_GetBasePath()) {
+        fs::path folder(base);
+        SDL_free(base);
+        return folder;
+    }
+    return std::nullopt;
+}
+
+bool looksLikeAssets(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_regular_file(folder / "scenes" / "Build.json", ec);
+}
+
+// QUORVIK_ASSETS first; then the installed layout beside the executable (bin/ and share/quorvik/assets,
+// which the build tree mirrors), or an assets folder right beside it; the source tree's folder last.
+fs::path findRoot() {
+    if (const char* env = std::getenv("QUORVIK_ASSETS"); env && *env) return fs::path(env);
+    if (const auto folder = executableFolder()) {
+        for (const fs::path& candidate : {*folder / ".." / "share" / "quorvik" / "assets", *folder / "assets"}) {
+            if (looksLikeAssets(candidate)) return candidate.lexically_normal();
+        }
+    }
+    return fs::path(QUORVIK_ASSETS_DIR);
+}
+
+fs::path& root() {
+    static fs::path r = findRoot();
     return r;
 }
 }  // namespace

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// The folder assets are read from. Defaults to the build's assets folder; QUORVIK_ASSETS overrides it.
+// The folder assets are read from: QUORVIK_ASSETS if set, else share/quorvik/assets beside the
+// executable's bin folder (installed, and mirrored in the build tree), else the source tree's.
 const std::filesystem::path& assetRoot();
 void setAssetRoot(std::filesystem::path root);
 

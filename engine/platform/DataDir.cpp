@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #ifdef __ANDROID__
 #include <SDL.h>
@@ -52,8 +53,12 @@ fs::path platformDataDir() {
 
 }  // namespace
 
+fs::path dataDirPath(std::optional<fs::path> fromCommandLine) {
+    return fromCommandLine && !fromCommandLine->empty() ? *fromCommandLine : platformDataDir();
+}
+
 fs::path resolveDataDir(std::optional<fs::path> fromCommandLine) {
-    const fs::path dir = fromCommandLine && !fromCommandLine->empty() ? *fromCommandLine : platformDataDir();
+    const fs::path dir = dataDirPath(std::move(fromCommandLine));
     // A failure is left for the stores to report: each says which of its contents then live in memory.
     std::error_code ec;
     fs::create_directories(dir, ec);

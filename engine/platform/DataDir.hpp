@@ -12,4 +12,7 @@ namespace engine {
 // say so and keep their contents in memory.
 std::filesystem::path resolveDataDir(std::optional<std::filesystem::path> fromCommandLine);
 
+// The same folder, only named: nothing is created (for readers such as the stats report).
+std::filesystem::path dataDirPath(std::optional<std::filesystem::path> fromCommandLine);
+
 }  // namespace engine

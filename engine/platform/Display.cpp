@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace engine {
@@ -22,6 +23,9 @@ struct Display::Impl {
     std::optional<std::string> capturePath;
     bool captured = false;
     std::string captureError = "no frame was captured";
+    float playAspect = 0.f;
+    // A press outside the play area (on a bar) is dropped, and the drag it would start with it.
+    bool pointerOutside = false;
 };
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
@@ -37,6 +41,7 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
         w.vsync = options.vsync;
         display->impl_->window.emplace(Window::open(w));
         display->impl_->renderer = std::make_unique<Renderer>();
+        display->impl_->playAspect = options.playAspect;
     } catch (const std::exception& e) {
         error = std::string("cannot open the game's screen: ") + e.what();
         return nullptr;
@@ -45,8 +50,8 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     setTextMeasurer([](std::string_view text, float pixelSize, bool bold) {
         return Font::standard(bold ? FontWeight::Bold : FontWeight::Regular).measure(text, pixelSize);
     });
-    const Window::Size size = display->impl_->window->drawableSize();
-    input().setScreenSize(size.width, size.height);
+    const PlayArea area = display->playArea();
+    input().setScreenSize(area.width, area.height);
     display->impl_->lastTicks = SDL_GetPerformanceCounter();
     return display;
 }
@@ -54,20 +59,35 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
 int Display::width() const { return impl_->window->drawableSize().width; }
 int Display::height() const { return impl_->window->drawableSize().height; }
 
+PlayArea Display::playArea() const {
+    const Window::Size size = impl_->window->drawableSize();
+    return fitPlayArea(size.width, size.height, impl_->playAspect);
+}
+
 bool Display::pollEvents(double& realSeconds) {
     const Uint64 now = SDL_GetPerformanceCounter();
     realSeconds = static_cast<double>(now - impl_->lastTicks) / static_cast<double>(SDL_GetPerformanceFrequency());
     impl_->lastTicks = now;
     impl_->events.clear();
     impl_->window->pollEvents(impl_->events);
-    const Window::Size size = impl_->window->drawableSize();
-    input().setScreenSize(size.width, size.height);
+    const PlayArea area = playArea();
+    input().setScreenSize(area.width, area.height);
     bool keepGoing = true;
+    bool& outside = impl_->pointerOutside;
     for (const InputEvent& e : impl_->events) {
+        const Vector2 at = area.toArea({e.x, e.y});
         switch (e.type) {
-            case InputEvent::Type::PointerDown: input().pushPointer(PointerEvent::Type::Down, {e.x, e.y}); break;
-            case InputEvent::Type::PointerMove: input().pushPointer(PointerEvent::Type::Move, {e.x, e.y}); break;
-            case InputEvent::Type::PointerUp: input().pushPointer(PointerEvent::Type::Up, {e.x, e.y}); break;
+            case InputEvent::Type::PointerDown:
+                outside = !area.contains({e.x, e.y});
+                if (!outside) input().pushPointer(PointerEvent::Type::Down, at);
+                break;
+            case InputEvent::Type::PointerMove:
+                if (!outside) input().pushPointer(PointerEvent::Type::Move, at);
+                break;
+            case InputEvent::Type::PointerUp:
+                if (!outside) input().pushPointer(PointerEvent::Type::Up, at);
+                outside = false;
+                break;
             case InputEvent::Type::Key:
                 if (e.key == "Escape") keepGoing = false;
                 input().pushKey(e.key);
@@ -94,8 +114,9 @@ PixelRect toPixels(const ScreenRect& r) { return {r.x, r.y, r.width, r.height}; 
 void Display::present() {
     Impl& d = *impl_;
     const Window::Size size = d.window->drawableSize();
+    const PlayArea area = playArea();
     d.frame.clear();
-    collectSceneDraws(*d.renderer, d.frame, static_cast<float>(size.width) / static_cast<float>(size.height));
+    collectSceneDraws(*d.renderer, d.frame, static_cast<float>(area.width) / static_cast<float>(std::max(area.height, 1)));
 
     d.ui.clear();
     collectUiDraws(d.ui);
@@ -123,7 +144,11 @@ void Display::present() {
         }
         d.frame.ui.push_back(std::move(draw));
     }
-    d.renderer->render(d.frame, size.width, size.height);
+    // The bars take a darkened horizon, so they read as the frame of the scene, not a part of it.
+    const Color horizon = d.frame.sky.horizon;
+    const Color bars{horizon.r * 0.3f, horizon.g * 0.3f, horizon.b * 0.3f, 1.f};
+    d.renderer->render(d.frame, size.width, size.height,
+                       PixelRect{float(area.x), float(area.y), float(area.width), float(area.height)}, bars);
     if (d.capturePath) {
         d.captureError.clear();
         d.captured = d.renderer->capturePng(*d.capturePath, &d.captureError);

@@ -2,6 +2,8 @@
 // turns the loaded scenes and the UI into one drawn frame. Headless runs have none.
 #pragma once
 
+#include "engine/platform/PlayArea.hpp"
+
 #include <memory>
 #include <string>
 
@@ -12,6 +14,8 @@ struct DisplayOptions {
     int height = 1920;
     bool offscreen = false;  // no visible window (screenshots in CI); chosen anyway without a display
     bool vsync = true;
+    // The game's screen shape (width / height): kept in any window, between bars. 0 fills the window.
+    float playAspect = 0.f;
 };
 
 class Display {
@@ -36,6 +40,8 @@ public:
 
     int width() const;
     int height() const;
+    // Where the game plays in the window this frame (the whole window unless a shape is kept).
+    PlayArea playArea() const;
 
 private:
     Display();

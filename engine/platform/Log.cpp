@@ -10,21 +10,25 @@ struct LogState {
     std::vector<std::pair<int, LogSink>> sinks;
     int nextId = 1;
     bool toStderr = true;
+    bool debugToStderr = false;
 };
 LogState& state() {
     static LogState s;
     return s;
 }
-}  // namespace
 
-void log(std::string_view line) {
+void write(std::string_view line, bool toStderr) {
     LogState& s = state();
-    if (s.toStderr) {
+    if (toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
     for (auto& [id, sink] : s.sinks) sink(line);
 }
+}  // namespace
+
+void log(std::string_view line) { write(line, state().toStderr); }
+void debug(std::string_view line) { write(line, state().toStderr && state().debugToStderr); }
 
 int addLogSink(LogSink sink) {
     LogState& s = state();
@@ -38,5 +42,6 @@ void removeLogSink(int id) {
 }
 
 void setLogToStderr(bool enabled) { state().toStderr = enabled; }
+void setDebugToStderr(bool enabled) { state().debugToStderr = enabled; }
 
 }  // namespace engine

@@ -218,6 +218,7 @@ struct Renderer::Impl {
     GLint lastTarget = 0;
     int lastWidth = 0;
     int lastHeight = 0;
+    Vector2 clipOffset{0.f};  // where the drawn part starts in the target (UI clips are relative to it)
     bool reportedBadMesh = false;
 
     explicit Impl(RendererOptions opts);
@@ -831,10 +832,11 @@ void Renderer::Impl::drawOverlay(int which, const OverlayBuilder& builder, const
         if (batch.clipped && pixelSpace) {
             if (!scissor) glEnable(GL_SCISSOR_TEST);
             scissor = true;
-            const int x0 = int(std::floor(batch.clip.x));
-            const int y0 = int(std::floor(batch.clip.y));
-            const int x1 = int(std::ceil(batch.clip.x + batch.clip.width));
-            const int y1 = int(std::ceil(batch.clip.y + batch.clip.height));
+            // Clips are in the drawn part's pixels; the scissor is in the target's.
+            const int x0 = int(std::floor(batch.clip.x + clipOffset.x));
+            const int y0 = int(std::floor(batch.clip.y + clipOffset.y));
+            const int x1 = int(std::ceil(batch.clip.x + batch.clip.width + clipOffset.x));
+            const int y1 = int(std::ceil(batch.clip.y + batch.clip.height + clipOffset.y));
             glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         } else if (scissor) {
             glDisable(GL_SCISSOR_TEST);
@@ -936,14 +938,31 @@ void Renderer::destroyTexture(TextureId texture) {
 }
 
 void Renderer::render(const RenderFrame& frame, int width, int height) {
+    render(frame, width, height, PixelRect{0.f, 0.f, float(width), float(height)}, Color{0.f, 0.f, 0.f, 1.f});
+}
+
+void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeight, PixelRect viewport, Color barColor) {
     Impl& r = *impl_;
     r.stats = RenderStats{};
-    if (width <= 0 || height <= 0) return;
+    if (targetWidth <= 0 || targetHeight <= 0) return;
+    // The drawn part in whole pixels, inside the target; below, width and height are its size.
+    const int originX = std::clamp(int(std::lround(viewport.x)), 0, targetWidth - 1);
+    const int originY = std::clamp(int(std::lround(viewport.y)), 0, targetHeight - 1);
+    const int width = std::clamp(int(std::lround(viewport.width)), 1, targetWidth - originX);
+    const int height = std::clamp(int(std::lround(viewport.height)), 1, targetHeight - originY);
+    const bool bars = originX != 0 || originY != 0 || width != targetWidth || height != targetHeight;
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     r.lastTarget = target;
-    r.lastWidth = width;
-    r.lastHeight = height;
+    r.lastWidth = targetWidth;
+    r.lastHeight = targetHeight;
+    r.clipOffset = {float(originX), float(originY)};
+    if (bars) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, targetWidth, targetHeight);
+        glClearColor(barColor.r, barColor.g, barColor.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 
     // Camera.
     const FrameCamera& camera = frame.camera;
@@ -994,10 +1013,18 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     r.ensureMsaa(width, height);
     const bool multisampled = r.samples > 0;
     glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? r.msaaFbo : GLuint(target));
-    glViewport(0, 0, width, height);
+    // The multisampled target is the drawn part's size; the window's own framebuffer is drawn in place.
+    const int sceneX = multisampled ? 0 : originX;
+    const int sceneY = multisampled ? 0 : originY;
+    glViewport(sceneX, sceneY, width, height);
     const Color clearColor = frame.sky.horizon;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.f);
+    if (bars && !multisampled) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(originX, originY, width, height);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // the stencil: outlines
+    glDisable(GL_SCISSOR_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -1117,9 +1144,11 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
     if (multisampled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width, height, originX, originY, originX + width, originY + height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     }
+    glViewport(originX, originY, width, height);
 
     // 6. UI, in list order, in pixels from the bottom-left. It lies on the near plane (depth 0), so the
     // LEQUAL depth test passes everywhere whatever the depth buffer holds.

@@ -74,6 +74,9 @@ public:
 
     // Draws the frame into the framebuffer bound now, of width x height pixels.
     void render(const RenderFrame& frame, int width, int height);
+    // The same into a part of that framebuffer (pixels from the bottom-left); the rest is filled with
+    // `barColor`. A portrait game in a landscape window draws this way, between bars.
+    void render(const RenderFrame& frame, int width, int height, PixelRect viewport, Color barColor);
 
     // The frame just drawn, read back from the framebuffer it was drawn into. Call it before the
     // window's swap: after a swap a double-buffered window's back buffer holds nothing defined. Rows bottom-up.

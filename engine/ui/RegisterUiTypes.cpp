@@ -17,6 +17,8 @@ void registerUiTypes() {
     types().component<GridLayout>("GridLayout");
     types().component<PointerReceiver>("PointerReceiver");
     types().component<EventSystem>("EventSystem");
+    types().component<KeyShortcut>("KeyShortcut");
+    types().component<PointerHeldFade>("PointerHeldFade");
 
     // What animator clips may key on UI elements (a scene fader's white screen, a panel's fade).
     registerAnimatedProperty("Image", "color.a", [](Component& c, float a) {

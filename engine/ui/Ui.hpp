@@ -22,6 +22,8 @@
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/GridLayout.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/KeyShortcut.hpp"
+#include "engine/ui/PointerHeldFade.hpp"
 #include "engine/ui/PointerReceiver.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/ScreenRect.hpp"

@@ -18,10 +18,10 @@ void BallCountSystem::run() {
     // Equality, not "at least": a pass too many between two checks spoils the hoop rule.
     if (Scene->Hoop >= 1 && Runtime->Hoop == Scene->Hoop) {
         World->newEntity().get<WinEvent>();
-        engine::log("WinEvent Hoop");
+        engine::debug("WinEvent Hoop");
     } else if (Runtime->ChairCount >= Scene->BallsCountToWin) {
         World->newEntity().get<WinEvent>();
-        engine::log("WinEvent Loop");
+        engine::debug("WinEvent Loop");
     }
 }
 

@@ -15,7 +15,7 @@ void BallFallSystem::run() {
     for (engine::ecs::Entity entity : _filter.iterate()) {
         const Quorvik::Ball* ball = entity.get<BallComponent>().Ball.get();
         if (!ball || !(ball->transform().position().y < kKillHeight)) continue;
-        engine::log("BallFallDestroySystem");
+        engine::debug("BallFallDestroySystem");
         entity.get<DestroyEvent>();
         GameSounds::Play(GameSounds::Cue::BallLost);
     }

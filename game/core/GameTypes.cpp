@@ -57,6 +57,7 @@ void registerGameTypes() {
     t.component<Pool>("Pool");
     t.component<Hoop>("Hoop");
     t.component<Mark>("Mark");
+    t.component<MarkCue>("MarkCue");
     t.component<TargetRigidbody>("TargetRigidbody");
     t.component<WoodenChair>("WoodenChair");
     t.component<Slope>("Slope");

@@ -1,8 +1,10 @@
 #include "game/core/Helper.hpp"
 
+#include "engine/anim/Anim.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/scene/SceneGraph.hpp"
 #include "game/core/Progress.hpp"
+#include "game/ui/Fader.hpp"
 
 namespace Quorvik {
 
@@ -18,7 +20,7 @@ void Helper::LoadCurrentLevel(const Levels& levels) {
         engine::log("no level to load: the level list (data/Levels) holds no scene names");
         return;
     }
-    engine::scenes().requestLoad(levels[LevelIndex(levels, Progress::CurrentLevel())]);
+    LoadScene(levels[LevelIndex(levels, Progress::CurrentLevel())]);
 }
 
 void Helper::LoadLevel(const Levels& levels, int level) {
@@ -27,7 +29,16 @@ void Helper::LoadLevel(const Levels& levels, int level) {
 }
 
 void Helper::RestartLevel() {
-    if (engine::Scene* scene = engine::scenes().activeScene()) engine::scenes().requestLoad(scene->name());
+    if (engine::Scene* scene = engine::scenes().activeScene()) LoadScene(scene->name());
+}
+
+void Helper::LoadScene(const std::string& name) {
+    // Behind the scene's fader when it has one (a fade to white, then the load); at once otherwise.
+    if (engine::Animator* fade = Fader::animator.get(); fade && fade->isActiveAndEnabled()) {
+        Fader::LoadScene(name);
+        return;
+    }
+    engine::scenes().requestLoad(name);
 }
 
 }  // namespace Quorvik

@@ -15,12 +15,16 @@ public:
     // (a level button whose scene is missing from the list stores -1). Requires a non-empty list.
     static int LevelIndex(const Levels& levels, int level);
 
-    // Loads the scene that "CurrentLevel" designates (at the end of this frame).
+    // Loads the scene that "CurrentLevel" designates (at the end of this frame, or behind the scene's
+    // fader once it has faded to white).
     static void LoadCurrentLevel(const Levels& levels);
     // Stores `level` as "CurrentLevel", then loads it.
     static void LoadLevel(const Levels& levels, int level);
     // Loads the active scene again by its name, leaving "CurrentLevel" as it is.
     static void RestartLevel();
+
+private:
+    static void LoadScene(const std::string& name);
 };
 
 }  // namespace Quorvik

@@ -2,6 +2,7 @@
 
 #include "game/actors/Ball.hpp"
 #include "game/ball/TrickEffect.hpp"
+#include "game/input/Mark.hpp"
 #include "game/ui/UI.hpp"
 
 namespace Quorvik {
@@ -24,7 +25,8 @@ void StaticData::describe(engine::Describe<StaticData>& d) {
         .field("ArcColorGreen", &StaticData::ArcColorGreen)
         .field("ArcColorRed", &StaticData::ArcColorRed)
         .field("TrickEffect", &StaticData::TrickEffect)
-        .field("NoJumpsEffect", &StaticData::NoJumpsEffect);
+        .field("NoJumpsEffect", &StaticData::NoJumpsEffect)
+        .field("MarkCue", &StaticData::MarkCue);
 }
 
 }  // namespace Quorvik

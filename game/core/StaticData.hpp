@@ -11,6 +11,7 @@ namespace Quorvik {
 class UI;
 class Ball;
 class TrickEffect;
+class MarkCue;
 
 struct StaticData {
     Quorvik::Levels* Levels = nullptr;
@@ -31,6 +32,8 @@ struct StaticData {
     engine::Color ArcColorRed;
     engine::Ref<Quorvik::TrickEffect> TrickEffect;
     engine::Ref<Quorvik::TrickEffect> NoJumpsEffect;
+    // The tick and the cross shown in the landing marker (its shape, beside its colour); optional.
+    engine::Ref<Quorvik::MarkCue> MarkCue;
 
     static void describe(engine::Describe<StaticData>& d);
 };

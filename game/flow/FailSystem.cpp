@@ -27,7 +27,7 @@ void FailSystem::run() {
         }
     }
     if (_max <= static_cast<float>(Runtime->FailsCount)) {
-        engine::log("LoseEvent");
+        engine::debug("LoseEvent");
         World->newEntity().get<LoseEvent>();
     }
 }

@@ -11,7 +11,7 @@ namespace Quorvik {
 void LoseSystem::run() {
     if (Runtime->GameState != GameState::Play) return;
     for ([[maybe_unused]] engine::ecs::Entity lose : _eventFilter.iterate()) {
-        engine::log("LoseSystem");
+        engine::debug("LoseSystem");
         World->newEntity().get<ChangeGameStateEvent>().State = GameState::Lose;
     }
 }

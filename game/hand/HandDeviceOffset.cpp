@@ -10,9 +10,9 @@ void DeviceOffset::describe(engine::Describe<DeviceOffset>& d) {
 
 void LogDevices(const std::vector<engine::XrInputDevice>& devices) {
     for (const engine::XrInputDevice& device : devices) {
-        engine::log(device.manufacturer);
-        engine::log(device.name);
-        engine::log("-------------");
+        engine::debug(device.manufacturer);
+        engine::debug(device.name);
+        engine::debug("-------------");
     }
 }
 

@@ -59,9 +59,11 @@ void LineRenderViewSystem::Draw() {
             if (engine::SceneObject* view = marker->View.get(); view && !view->activeSelf()) view->setActive(true);
             marker->transform().setPosition(hit->point);
             marker->transform().setRotation(engine::lookRotation(hit->normal, engine::kUp));
-            const engine::Color color = LandsOnTarget(*hit->collider) ? Static->ArcColorGreen : Static->ArcColorRed;
+            const bool onTarget = LandsOnTarget(*hit->collider);
+            const engine::Color color = onTarget ? Static->ArcColorGreen : Static->ArcColorRed;
             for (const engine::Ref<engine::MeshRenderer>& renderer : marker->MeshRenderers)
                 if (renderer) renderer->setColor(color);
+            marker->ShowCue(onTarget, Static->MarkCue.get());
         }
         // The line ends at the last sample before the contact; the segment that hit is not drawn.
         line->setPositionCount(i);

@@ -66,19 +66,62 @@ void WinScreen::onDestroy() {
 
 void DebugScreen::describe(engine::Describe<DebugScreen>& d) { d.field("Prefab", &DebugScreen::Prefab).field("Root", &DebugScreen::Root); }
 
+bool LevelLocked(int index, int currentIndex, int wins) { return index > std::max(currentIndex, wins); }
+
 void DebugScreen::onEnable() {
-    if (_built) return;
-    _built = true;
     const StaticData* data = engine::services().get<StaticData>();
-    if (!data || !data->Levels || !Prefab || !Root) return;
-    for (const std::string& name : data->Levels->Scenes) {
-        engine::SceneObject& clone = engine::scenes().instantiate(Prefab->object(), Root.get());
-        if (auto* button = clone.getComponent<LevelButton>()) button->SceneName(name);
+    if (!data || !data->Levels) return;
+    const Levels& levels = *data->Levels;
+    if (!_built) {
+        _built = true;
+        if (!Prefab || !Root) return;
+        for (const std::string& name : levels.Scenes) {
+            engine::SceneObject& clone = engine::scenes().instantiate(Prefab->object(), Root.get());
+            if (auto* button = clone.getComponent<LevelButton>()) {
+                button->SceneName(name);
+                _buttons.emplace_back(button);
+            }
+        }
+    }
+    // The marks follow the saved progress at the moment the list is shown (a win may have moved it).
+    if (levels.Scenes.empty()) return;
+    const int current = Helper::LevelIndex(levels, Progress::CurrentLevel());
+    const int wins = Progress::Wins();
+    for (std::size_t i = 0; i < _buttons.size(); ++i) {
+        if (LevelButton* button = _buttons[i].get()) {
+            const int index = static_cast<int>(i);
+            button->Look({index + 1, index == current, LevelLocked(index, current, wins)});
+        }
     }
 }
 
 void LevelButton::describe(engine::Describe<LevelButton>& d) {
-    d.field("Button", &LevelButton::Button).field("Name", &LevelButton::Name).field("_sceneName", &LevelButton::_sceneName);
+    d.field("Button", &LevelButton::Button)
+        .field("Name", &LevelButton::Name)
+        .field("Face", &LevelButton::Face)
+        .field("_sceneName", &LevelButton::_sceneName);
+}
+
+void LevelButton::Look(const LevelButtonLook& look) {
+    _look = look;
+    const std::string number = std::to_string(look.Number);
+    if (Name) {
+        Name->setText(look.Current ? "\u25B6 " + number : look.Locked ? number + "\nlocked" : number);
+        Name->setColor(look.Locked ? engine::Color{0.17f, 0.16f, 0.46f, 0.8f} : engine::Color{0.137f, 0.102f, 0.353f, 1.f});
+    }
+    // The current level on white, the reached ones on gold, the locked ones on a dim lilac.
+    if (Face) {
+        Face->setColor(look.Current  ? engine::Color{1.f, 1.f, 1.f, 1.f}
+                       : look.Locked ? engine::Color{0.49f, 0.47f, 0.7f, 1.f}
+                                     : engine::Color{1.f, 0.788f, 0.235f, 1.f});
+    }
+    // The lip under the face: orange under the current level, a darker lilac under a locked one.
+    if (auto* lip = object().getComponent<engine::Image>()) {
+        lip->setColor(look.Current  ? engine::Color{1.f, 0.541f, 0.122f, 1.f}
+                      : look.Locked ? engine::Color{0.29f, 0.27f, 0.5f, 1.f}
+                                    : engine::Color{0.831f, 0.561f, 0.f, 1.f});
+    }
+    if (Button) Button->setInteractable(!look.Locked);
 }
 
 void LevelButton::SceneName(std::string name) {
@@ -95,6 +138,7 @@ void LevelButton::onDestroy() {
 }
 
 void LevelButton::OnClick() {
+    if (_look.Locked) return;
     const StaticData* data = engine::services().get<StaticData>();
     if (!data || !data->Levels) return;
     const auto& scenes = data->Levels->Scenes;

@@ -56,7 +56,9 @@ public:
 
 class LevelButton;
 
-// Lists every level of the level list as a button (built once, when first enabled).
+// Lists every level of the level list as a button (built once, when first enabled), numbered as the
+// player counts them; each time it is shown the current level is marked and the levels not reached
+// yet are shown locked.
 class DebugScreen : public Screen {
 public:
     engine::Ref<LevelButton> Prefab;
@@ -67,15 +69,35 @@ public:
 
 private:
     bool _built = false;
+    std::vector<engine::Ref<LevelButton>> _buttons;
 };
+
+// How a level button is shown: its number in the list, whether it is the level being played now,
+// whether the player has not reached it yet (locked: it cannot be chosen).
+struct LevelButtonLook {
+    int Number = 0;
+    bool Current = false;
+    bool Locked = false;
+};
+
+// Whether the level at `index` is beyond what the player has reached: further than the saved level and
+// than the number of wins (each win advances one level, so replaying an early level locks nothing again).
+bool LevelLocked(int index, int currentIndex, int wins);
 
 class LevelButton : public engine::Component {
 public:
     engine::Ref<engine::Button> Button;
     engine::Ref<engine::Text> Name;
 
+    engine::Ref<engine::Image> Face;  // tinted by the look (optional)
+
     const std::string& SceneName() const { return _sceneName; }
+    // Stores the scene name; the label shows it until a look is given.
     void SceneName(std::string name);
+    // Shows the button as the player sees the level: "7", the current one marked, a locked one dimmed
+    // and not clickable.
+    void Look(const LevelButtonLook& look);
+    const LevelButtonLook& Look() const { return _look; }
 
     void onEnable() override;
     void onDestroy() override;
@@ -84,6 +106,7 @@ public:
 private:
     void OnClick();
     std::string _sceneName;
+    LevelButtonLook _look;
     int _listener = 0;
 };
 

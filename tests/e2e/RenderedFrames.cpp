@@ -133,11 +133,15 @@ std::vector<Sample> lipSamples(const e2e::UiLayout& ui) {
     return samples;
 }
 
-// Samples within a channel tolerance of a colour; the first miss is described for the log.
-std::size_t matching(const Picture& p, const std::vector<Sample>& samples, e2e::Rgb colour, std::string* firstMiss) {
+// Samples within a channel tolerance of a colour; the first miss is described for the log. Samples are in
+// the play area's pixels, which start at `origin` in the picture.
+std::size_t matching(const Picture& p, const std::vector<Sample>& inArea, e2e::Rgb colour, std::string* firstMiss,
+                     Sample origin = {0, 0}) {
     constexpr int kTolerance = 24;
     std::size_t hits = 0;
-    for (const Sample& s : samples) {
+    for (Sample s : inArea) {
+        s.x += origin.x;
+        s.y += origin.y;
         if (s.x < 0 || s.y < 0 || s.x >= p.width() || s.y >= p.height()) continue;
         const e2e::Rgb c = p.at(s.x, s.y);
         if (channelDistance(c, colour) <= kTolerance) ++hits;
@@ -150,11 +154,17 @@ std::size_t matching(const Picture& p, const std::vector<Sample>& samples, e2e::
 struct ScreenCase {
     std::string sizeArgument;  // empty: the default size
     int width, height;
+    // Where the game's upright play area lies in a window of another shape (between bars); a zero
+    // width: the whole window.
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    int playWidth() const { return areaWidth > 0 ? areaWidth : width; }
+    int playHeight() const { return areaWidth > 0 ? areaHeight : height; }
 };
 
 void checkScreen(const ScreenCase& screen, const fs::path& quorvik, const fs::path& assets, const fs::path& dir) {
     const std::string label = std::to_string(screen.width) + "x" + std::to_string(screen.height) + ": ";
-    const e2e::UiLayout ui(assets / "prefabs/UI.json", screen.width, screen.height);
+    const e2e::UiLayout ui(assets / "prefabs/UI.json", screen.playWidth(), screen.playHeight());
+    const Sample origin{screen.areaX, screen.areaY};
     const e2e::Rgb faceColour = e2e::parseHexColour(ui.component("MenuScreen/StartButton/Face", "Image").at("color"));
     const e2e::Rgb lipColour = e2e::parseHexColour(ui.component("MenuScreen/StartButton", "Image").at("color"));
     const Sky sky = readSky(assets / "scenes/Test.json");
@@ -192,15 +202,28 @@ void checkScreen(const ScreenCase& screen, const fs::path& quorvik, const fs::pa
     check(skyShare < 0.6, label + std::to_string(int(skyShare * 100)) + "% of the frame is sky-coloured");
 
     std::string miss;
-    check(!face.empty() && matching(menu, face, faceColour, &miss) == face.size(),
+    check(!face.empty() && matching(menu, face, faceColour, &miss, origin) == face.size(),
           label + "the start button's face is " + describe(faceColour) + " where the UI puts it; saw " + miss);
     miss.clear();
-    check(!lip.empty() && matching(menu, lip, lipColour, &miss) == lip.size(),
+    check(!lip.empty() && matching(menu, lip, lipColour, &miss, origin) == lip.size(),
           label + "the start button's lip is " + describe(lipColour) + "; saw " + miss);
+    if (screen.areaWidth > 0) {
+        // The bars: one dark colour on both sides of the play area, down their whole height.
+        const bool beside = screen.areaX > 0;
+        std::vector<e2e::Rgb> bar;
+        for (int i = 0; i < 5; ++i) {
+            const int along = (beside ? screen.height : screen.width) * (2 * i + 1) / 10;
+            bar.push_back(beside ? menu.at(screen.areaX / 2, along) : menu.at(along, screen.areaY / 2));
+            bar.push_back(beside ? menu.at(screen.width - 1 - screen.areaX / 2, along) : menu.at(along, screen.height - 1 - screen.areaY / 2));
+        }
+        for (const e2e::Rgb& c : bar)
+            check(channelDistance(c, bar.front()) <= 2 && std::max({c.r, c.g, c.b}) < 96,
+                  label + "the bars beside the play area are one dark colour; saw " + describe(c));
+    }
 
     // Press and release on the button's centre, as a finger would.
     const e2e::PixelBox button = ui.rectOf("MenuScreen/StartButton");
-    const int x = int(std::lround(button.centreX())), y = int(std::lround(button.centreY()));
+    const int x = int(std::lround(button.centreX())) + origin.x, y = int(std::lround(button.centreY())) + origin.y;
     json script;
     script["events"] = {{{"frame", 5}, {"pointer", "down"}, {"x", x}, {"y", y}},
                         {{"frame", 7}, {"pointer", "up"}, {"x", x}, {"y", y}}};
@@ -230,7 +253,7 @@ void checkScreen(const ScreenCase& screen, const fs::path& quorvik, const fs::pa
     if (!check(played.loaded() && played.width() == screen.width && played.height() == screen.height,
                label + "the screenshot after the press is a PNG of the screen's size"))
         return;
-    const std::size_t still = matching(played, face, faceColour, nullptr);
+    const std::size_t still = matching(played, face, faceColour, nullptr, origin);
     std::cout << label << colours.size() << " colours, " << int(skyShare * 100) << "% sky, button at (" << x << "," << y
               << "), " << still << "/" << face.size() << " button points left after the press\n";
     check(still * 10 <= face.size(), label + std::to_string(still) + " of " + std::to_string(face.size()) +
@@ -250,9 +273,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path dir = pattern;
-    const ScreenCase cases[] = {{"", 1080, 1920}, {"540x960", 540, 960}};
+    // Upright windows fill with the game; wide ones show it between bars, with the same layout.
+    const ScreenCase cases[] = {{"", 1080, 1920},
+                                {"540x960", 540, 960},
+                                {"1920x1080", 1920, 1080, 656, 0, 608, 1080},
+                                {"1280x960", 1280, 960, 370, 0, 540, 960}};
     for (const ScreenCase& screen : cases) {
-        const fs::path caseDir = dir / std::to_string(screen.width);
+        const fs::path caseDir = dir / (std::to_string(screen.width) + "x" + std::to_string(screen.height));
         fs::create_directories(caseDir);
         try {
             checkScreen(screen, argv[1], argv[2], caseDir);

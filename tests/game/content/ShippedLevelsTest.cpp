@@ -7,9 +7,13 @@
 #include "engine/render/CameraBrain.hpp"
 #include "engine/render/SceneRender.hpp"
 #include "game/actors/Ball.hpp"
+#include "game/ball/BallFallSystem.hpp"
 #include "game/ball/Hoop.hpp"
 #include "game/ball/TargetRigidbody.hpp"
+#include "game/core/Components.hpp"
 #include "game/core/Game.hpp"
+#include "game/core/RuntimeData.hpp"
+#include "game/core/StaticData.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/hand/CustomHand.hpp"
 #include "game/effects/Pool.hpp"
@@ -130,6 +134,27 @@ TEST_P(ShippedLevel, LandingMarkerIsFoundHiddenWithItsRenderers) {
     EXPECT_FALSE(mark->View->activeSelf());
     ASSERT_FALSE(mark->MeshRenderers.empty());
     for (const auto& r : mark->MeshRenderers) EXPECT_NE(r.get(), nullptr);
+}
+
+// An arc that leaves the level (thrown back over the player's shoulder) ends on the catch surface at the
+// kill height: the marker goes there, red and with the cross, instead of staying where it last was.
+TEST_P(ShippedLevel, AnArcIntoTheVoidEndsAtTheKillHeightMarkedAsAMiss) {
+    Game* game = engine::scenes().findObjectOfType<Game>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->runtime(), nullptr);
+    game->runtime()->GameState = GameState::Play;
+    game->runtime()->DirectionMultiply = {0.f, 12.f, -25.f};
+    game->_world->newEntity().get<ViewDirectionEvent>().Type = DirectionType::OnDrag;
+    frames(1);
+    Mark* mark = scene().Marker.get();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->View->activeSelf());
+    EXPECT_NEAR(mark->transform().position().y, kKillHeight, 0.01f);
+    for (const auto& r : mark->MeshRenderers) EXPECT_EQ(r->getColor(), game->_static->ArcColorRed) << r->object().name;
+    const MarkCue* cue = mark->View->getComponentInChildren<MarkCue>();
+    ASSERT_NE(cue, nullptr) << "the marker shows its shape too";
+    EXPECT_TRUE(cue->Cross->activeSelf());
+    EXPECT_FALSE(cue->Tick->activeSelf());
 }
 
 TEST_P(ShippedLevel, MainCameraFramesEveryTarget) {

@@ -3,6 +3,10 @@
 
 #include "engine/anim/Anim.hpp"
 #include "engine/ui/Ui.hpp"
+#include "engine/scene/SceneGraph.hpp"
+#include "game/core/Helper.hpp"
+#include "game/core/Levels.hpp"
+#include "game/core/Progress.hpp"
 #include "game/ui/Fader.hpp"
 
 #include <gtest/gtest.h>
@@ -130,6 +134,32 @@ TEST_F(FaderTest, ALoadWithNoFaderIsReportedAndNotMade) {
     Fader::LoadScene("Elsewhere");
     EXPECT_FALSE(engine::scenes().hasPendingLoad());
     EXPECT_TRUE(fixture.logged("Fader: no fader in the loaded scenes to fade in with, so \"Elsewhere\" is not loaded"));
+}
+
+}  // namespace
+
+namespace {
+
+// A level change from a scene with a fader goes behind it: nothing loads until the screen is white, then
+// the level does; a scene without one loads at the end of the frame.
+TEST_F(FaderTest, LevelChangesWaitForTheFadeToWhiteWhenTheSceneHasAFader) {
+    fixture.write("data/Levels.json", R"({"Scenes": ["Start", "Next"]})");
+    fixture.write("scenes/Start.json", faderScene(R"({"NeedFadeOut": false, "FadeInDuration": 0.5, "WhiteScreenDelay": 0.2})"));
+    fixture.write("scenes/Next.json", uitest::kEmptyScene);
+    fixture.load("Start");
+    const Levels& levels = engine::assets().dataAsset<Levels>("data/Levels");
+    Quorvik::Progress::CurrentLevel(1);
+    Helper::LoadCurrentLevel(levels);
+    fixture.frames(5);
+    EXPECT_EQ(fixture.scene().name(), "Start") << "still fading";
+    EXPECT_GT(fixture.object("Fader/WhiteBox").getComponent<engine::Image>()->color().a, 0.f);
+    EXPECT_TRUE(playUntilLoaded("Next"));
+
+    // Next has no fader: its own change is at once.
+    Quorvik::Progress::CurrentLevel(0);
+    Helper::LoadCurrentLevel(levels);
+    fixture.frames(1);
+    EXPECT_EQ(fixture.scene().name(), "Start");
 }
 
 }  // namespace

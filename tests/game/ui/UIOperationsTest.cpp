@@ -42,6 +42,7 @@ struct ControlCase {
     const char* path;  // under the UI's root
     // What the press must have done.
     void (*check)(Level& level);
+    bool onGameScreen = false;  // pressed during play, with the game screen shown
 };
 
 std::ostream& operator<<(std::ostream& out, const ControlCase& c) { return out << c.name; }
@@ -57,6 +58,10 @@ class TemplateControl : public ::testing::TestWithParam<ControlCase> {};
 TEST_P(TemplateControl, CallsItsOperation) {
     GameFixture fixture;
     Level level = uitest::startLevel(fixture);
+    if (GetParam().onGameScreen) {
+        level.ui().MenuScreen->Hide();
+        level.ui().GameScreen->Show();
+    }
     uitest::tap(child(level.ui().object(), GetParam().path));
     GetParam().check(level);
 }
@@ -66,8 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ControlCase{"StartButton", "MenuScreen/StartButton",
                     [](Level&) { EXPECT_EQ(uitest::entitiesWith<StartGameEvent>(uitest::gameWorld()).size(), 1u); }},
-        ControlCase{"PreviousSkin", "MenuScreen/SkinPicker/Previous", [](Level&) { EXPECT_EQ(skinValues(), std::vector<int>{-1}); }},
-        ControlCase{"NextSkin", "MenuScreen/SkinPicker/Next", [](Level&) { EXPECT_EQ(skinValues(), std::vector<int>{1}); }},
         ControlCase{"SoundToggle", "MenuScreen/Settings/Sound",
                     [](Level&) { EXPECT_EQ(engine::settings().getInt("SoundOn", -1), 0); }},
         ControlCase{"VibroToggle", "MenuScreen/Settings/Vibro",
@@ -75,6 +78,31 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"DebugCorner", "DebugButton",
                     [](Level& level) { EXPECT_TRUE(level.ui().DebugScreen->object().activeSelf()); }}),
     [](const ::testing::TestParamInfo<ControlCase>& param) { return std::string(param.param.name); });
+
+// The skin arrows live on the game screen: a skin change applies during play, so that is where they work.
+INSTANTIATE_TEST_SUITE_P(
+    Game, TemplateControl,
+    ::testing::Values(
+        ControlCase{"PreviousSkin", "GameScreen/SkinPicker/Previous", [](Level&) { EXPECT_EQ(skinValues(), std::vector<int>{-1}); },
+                    true},
+        ControlCase{"NextSkin", "GameScreen/SkinPicker/Next", [](Level&) { EXPECT_EQ(skinValues(), std::vector<int>{1}); }, true}),
+    [](const ::testing::TestParamInfo<ControlCase>& param) { return std::string(param.param.name); });
+
+// F1 is the desktop's key for the level list: it clicks the gear, so it opens and closes the list.
+TEST(TemplateControl, F1TogglesTheLevelList) {
+    GameFixture fixture;
+    Level level = uitest::startLevel(fixture);
+    engine::KeyShortcut* shortcut = child(level.ui().object(), "DebugButton").getComponent<engine::KeyShortcut>();
+    ASSERT_NE(shortcut, nullptr);
+    std::vector<bool> shown;
+    for (const char* key : {"F2", "F1", "f1"}) {
+        engine::input().beginFrame();
+        engine::input().pushKey(key);
+        shortcut->update();
+        shown.push_back(level.ui().DebugScreen->object().activeSelf());
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+}
 
 TEST(TemplateControl, PowerSliderSendsItsValue) {
     GameFixture fixture;
@@ -127,9 +155,11 @@ TEST(DebugScreen, AnEmptyLevelListGivesNoButtons) {
     EXPECT_TRUE(levelButtons(ui).empty());
 }
 
-TEST(DebugScreen, OneButtonPerEntryNamedAfterItsScene) {
+TEST(DebugScreen, OneButtonPerEntryNumberedAsThePlayerCountsThem) {
     GameFixture fixture;
     fixture.write("data/Levels.json", R"({"Scenes": ["Alpha", "Twin", "Twin"]})");
+    Progress::Wins(5);  // every level reached
+    Progress::CurrentLevel(1);
     UI& ui = uitest::cloneUi(fixture);
     ui.ShowDebug();
     std::vector<std::string> names, labels;
@@ -139,13 +169,65 @@ TEST(DebugScreen, OneButtonPerEntryNamedAfterItsScene) {
         labels.push_back(b->Name->text());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Twin", "Twin"}));
-    EXPECT_EQ(labels, names);
+    EXPECT_EQ(labels, (std::vector<std::string>{"1", "\u25B6 2", "3"}));
 }
+
+// Levels beyond the saved one and the number of wins are shown locked and cannot be chosen; the marks
+// follow the progress each time the list is shown.
+TEST(DebugScreen, MarksTheCurrentLevelAndLocksTheOnesNotReached) {
+    GameFixture fixture;
+    fixture.write("data/Levels.json", R"({"Scenes": ["Alpha", "Beta", "Gamma", "Delta"]})");
+    for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) fixture.write(std::string("scenes/") + name + ".json", uitest::kEmptyScene);
+    Progress::CurrentLevel(1);
+    Progress::Wins(1);
+    UI& ui = uitest::cloneUi(fixture);
+    ui.ShowDebug();
+    auto looks = [&] {
+        std::string out;
+        for (LevelButton* b : levelButtons(ui)) out += b->Look().Current ? 'C' : b->Look().Locked ? 'L' : 'o';
+        return out;
+    };
+    EXPECT_EQ(looks(), "oCLL");
+    const auto buttons = levelButtons(ui);
+    EXPECT_EQ(buttons[2]->Name->text(), "3\nlocked");
+    EXPECT_FALSE(buttons[2]->Button->isInteractable());
+    buttons[3]->Button->onClick.invoke();  // a locked level is not loaded, and the saved level stays
+    EXPECT_EQ(Progress::CurrentLevel(), 1);
+
+    // A win moved the progress on: shown again, the list follows.
+    ui.ShowDebug();
+    Progress::CurrentLevel(2);
+    Progress::Wins(2);
+    ui.ShowDebug();
+    EXPECT_EQ(looks(), "ooCL");
+}
+
+struct LockCase {
+    int index, current, wins;
+    bool locked;
+};
+
+std::ostream& operator<<(std::ostream& out, const LockCase& c) {
+    return out << "level " << c.index << " with current " << c.current << " and " << c.wins << " wins";
+}
+
+class LevelLock : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(LevelLock, FollowsTheFurthestOfTheSavedLevelAndTheWins) {
+    EXPECT_EQ(LevelLocked(GetParam().index, GetParam().current, GetParam().wins), GetParam().locked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelLock,
+                         ::testing::Values(LockCase{0, 0, 0, false}, LockCase{1, 0, 0, true}, LockCase{3, 3, 0, false},
+                                           LockCase{4, 3, 0, true},
+                                           LockCase{5, 1, 7, false},  // replaying an early level locks nothing again
+                                           LockCase{8, 1, 7, true}));
 
 TEST(DebugScreen, ButtonsOfTheSameSceneBothSelectTheFirstEntry) {
     GameFixture fixture;
     fixture.write("data/Levels.json", R"({"Scenes": ["Alpha", "Twin", "Twin"]})");
     for (const char* name : {"Alpha", "Twin"}) fixture.write(std::string("scenes/") + name + ".json", uitest::kEmptyScene);
+    Progress::Wins(3);  // every level reached
     UI& ui = uitest::cloneUi(fixture);
     ui.ShowDebug();
     const auto buttons = levelButtons(ui);
