@@ -201,6 +201,38 @@ bool SettingsStore::setString(std::string_view key, std::string_view value) {
     return impl_->set(key, SettingType::String, value);
 }
 
+std::optional<int> SettingsStore::updateInt(std::string_view key, int fallback, const std::function<int(int)>& change) {
+    std::lock_guard lock(impl_->mutex);
+    int stored = fallback;
+    const bool ok = impl_->write("updating", key, [&] {
+        // The write lock is taken before the read, so no other instance writes between the two.
+        sqlite::Database& db = impl_->db;
+        int rc = db.exec("BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) return rc;
+        int old = fallback;
+        {
+            auto q = db.query(kSelectValue);
+            q.bind(1, key).bind(2, settingTypeName(SettingType::Int));
+            rc = q.step();
+            if (rc == SQLITE_ROW) old = clampToInt(q.integer(0));
+        }
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            stored = change(old);
+            auto q = db.query(kUpsert);
+            q.bind(1, key).bind(2, settingTypeName(SettingType::Int)).bind(3, static_cast<std::int64_t>(stored));
+            rc = q.run();
+        }
+        if (rc == SQLITE_DONE) {
+            rc = db.exec("COMMIT");
+            if (rc == SQLITE_OK) return SQLITE_DONE;
+        }
+        db.exec("ROLLBACK");
+        return rc;
+    });
+    if (!ok) return std::nullopt;
+    return stored;
+}
+
 bool SettingsStore::hasKey(std::string_view key) const {
     std::lock_guard lock(impl_->mutex);
     auto q = impl_->db.query("SELECT 1 FROM settings WHERE key = ?1");

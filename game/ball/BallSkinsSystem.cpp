@@ -10,9 +10,11 @@
 namespace Quorvik {
 
 int NextSkin(int current, int step, int count) {
-    if (step + current >= count) return 0;
-    if (step + current < 0) return count - 1;
-    return current + step;
+    // Summed wide: a step as large as an int must not wrap round to a skin it never meant.
+    const long long next = static_cast<long long>(current) + step;
+    if (next >= count) return 0;
+    if (next < 0) return count - 1;
+    return static_cast<int>(next);
 }
 
 void BallSkinsSystem::run() {

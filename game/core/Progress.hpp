@@ -16,6 +16,12 @@ public:
     static void CurrentSkin(int value);
     static int Wins();
     static void Wins(int value);
+    // A win, counted in the store itself so that game instances sharing it count every one; the count
+    // stops at the largest int instead of wrapping. Returns the new count.
+    static int AddWin();
+    // The saved level moves on by one. At the largest int it steps back by whole rounds of the
+    // `levelCount` levels, so the next level is still the one after, and the counter never goes negative.
+    static int AdvanceLevel(int levelCount);
     static int GameStartTimes();
     static void GameStartTimes(int value);
     static int Money();
