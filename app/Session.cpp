@@ -38,6 +38,11 @@ bool checkGameData(std::string& error) {
             error = "data/StaticData.json: Levels: no level list is set";
             return false;
         }
+        if (data.GiveUpPowerMin > data.GiveUpPowerMax) {
+            error = "data/StaticData.json: GiveUpPowerMin: the slider's least power (" + std::to_string(data.GiveUpPowerMin) +
+                    ") is above its greatest, GiveUpPowerMax (" + std::to_string(data.GiveUpPowerMax) + ")";
+            return false;
+        }
         if (data.Levels->Scenes.empty()) {
             const std::string path = engine::assets().pathOf(data.Levels);
             error = (path.empty() ? std::string("the level list") : path + ".json") +

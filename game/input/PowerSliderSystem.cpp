@@ -14,7 +14,7 @@ namespace Quorvik {
 float ClampPower(const StaticData& data, float value) {
     const float lo = std::min(data.GiveUpPowerMin, data.GiveUpPowerMax);
     const float hi = std::max(data.GiveUpPowerMin, data.GiveUpPowerMax);
-    if (!std::isfinite(value)) value = data.GiveUpPower;
+    if (std::isnan(value)) value = data.GiveUpPower;
     return std::clamp(value, lo, hi);
 }
 
