@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::setUpGame();
-    static const fs::path dir = fs::temp_directory_path() / ("quorvik-fuzz-settings-" + std::to_string(::getpid()));
+    // In memory-backed /dev/shm where there is one: the store syncs its file, and a disk makes that the cost.
+    static const fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                                ("quorvik-fuzz-settings-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
