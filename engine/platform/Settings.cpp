@@ -32,6 +32,7 @@ const store::StoreKind& settingsKind() {
         .applicationId = 0x51766B73,  // "Qvks"
         .tables = {{"settings", {"key", "type", "value"}}},
         .createSql = kCreateSettings,
+        .fullCheck = true,
     };
     return kind;
 }
@@ -143,7 +144,29 @@ struct SettingsStore::Impl {
         db = std::move(moved.db);
         file.reset();
         rc = writeOnce();
-        return rc == SQLITE_DONE;
+        if (rc == SQLITE_DONE) return true;
+        // The copy carried the file's damage along (a table its quick check passed but a write trips
+        // over): the values are copied one by one into a fresh store instead, dropping what cannot be read.
+        db = rebuiltFrom(db);
+        return writeOnce() == SQLITE_DONE;
+    }
+
+    static sqlite::Database rebuiltFrom(sqlite::Database& damaged) {
+        store::OpenedStore fresh = store::openMemoryStore(settingsKind());
+        auto rows = damaged.query("SELECT key, type, value FROM settings");
+        while (rows.step() == SQLITE_ROW) {
+            const std::optional<SettingType> type = typeFromName(rows.text(1));
+            if (!type || rows.isNull(0)) continue;
+            auto put = fresh.db.query(kUpsert);
+            put.bind(1, rows.text(0)).bind(2, settingTypeName(*type));
+            switch (*type) {
+                case SettingType::Int: put.bind(3, rows.integer(2)); break;
+                case SettingType::Float: put.bind(3, rows.real(2)); break;
+                case SettingType::String: put.bind(3, rows.text(2)); break;
+            }
+            put.run();
+        }
+        return std::move(fresh.db);
     }
 
     template <typename T>

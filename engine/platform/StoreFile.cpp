@@ -116,7 +116,7 @@ Check inspect(const StoreKind& kind, sqlite::Database& db) {
         }
     }
     {
-        auto q = db.query("PRAGMA quick_check(1)");
+        auto q = db.query(kind.fullCheck ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
         const int rc = q.step();
         if (rc != SQLITE_ROW) return failure(db, rc, "its integrity check failed");
         if (const std::string result = q.text(0); result != "ok")
