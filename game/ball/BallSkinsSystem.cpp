@@ -24,7 +24,7 @@ void BallSkinsSystem::run() {
     for (engine::ecs::Entity entity : _filter.iterate()) {
         const int step = entity.get<ChangeSkinEvent>().Value;
         const int count = Static->Ball ? static_cast<int>(Static->Ball->Skins.size()) : 0;
-        if (count > 0) Progress::CurrentSkin(NextSkin(Progress::CurrentSkin(), step, count));
+        if (count > 0) Progress::StepSkin([step, count](int current) { return NextSkin(current, step, count); });
         // Balls in flight keep theirs; the held ball and every later ball show the new one.
         if (SpawnPoint* spawn = Scene->SpawnPointControllDirection.get())
             if (Ball* held = spawn->Ball.get()) held->UpdateSkin();

@@ -35,6 +35,10 @@ int Progress::AdvanceLevel(int levelCount) {
     return level.value_or(CurrentLevel());
 }
 
+int Progress::StepSkin(const std::function<int(int current)>& next) {
+    return engine::settings().updateInt(kCurrentSkin, 0, next).value_or(CurrentSkin());
+}
+
 int Progress::GameStartTimes() { return engine::settings().getInt(kGameStartTimes, 0); }
 void Progress::GameStartTimes(int value) { engine::settings().setInt(kGameStartTimes, value); }
 int Progress::Money() { return engine::settings().getInt(kMoney, 0); }

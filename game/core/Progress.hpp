@@ -2,6 +2,7 @@
 // straight to the stored settings; nothing is cached.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Quorvik {
@@ -22,6 +23,8 @@ public:
     // The saved level moves on by one. At the largest int it steps back by whole rounds of the
     // `levelCount` levels, so the next level is still the one after, and the counter never goes negative.
     static int AdvanceLevel(int levelCount);
+    // The stored skin moved by `step` with `next(current, step)` in one transaction, as the counters above.
+    static int StepSkin(const std::function<int(int current)>& next);
     static int GameStartTimes();
     static void GameStartTimes(int value);
     static int Money();
