@@ -79,7 +79,6 @@ private:
         return true;
     }
     bool close() {
-        // The finished container is the next value of its parent: its index or key is used up.
         open_.pop_back();
         return true;
     }
