@@ -1,11 +1,14 @@
 #include "app/Script.hpp"
 
+#include "engine/scene/JsonText.hpp"
 #include "game/minigames/MiniGameCalls.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace Quorvik::app {
@@ -39,9 +42,9 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
     using nlohmann::json;
     json j;
     try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = fileName + ": not valid JSON: " + e.what();
+        j = engine::parseJsonText(text, fileName);
+    } catch (const engine::LoadError& e) {
+        error = e.what();
         return std::nullopt;
     }
     auto fail = [&](const std::string& path, const std::string& what) {
@@ -56,8 +59,10 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
         const std::string path = "events[" + std::to_string(i) + "]";
         const json& e = list[i];
         if (!e.is_object()) return fail(path, "expected an event object");
-        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long>() < 0)
-            return fail(path + ".frame", "expected a frame number (0 or more)");
+        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long>() < 0 ||
+            e["frame"].get<long>() > kMaxScriptFrame)
+            return fail(path + ".frame", "expected a frame number from 0 to " + std::to_string(kMaxScriptFrame) +
+                                             " (" + std::to_string(kMaxScriptFrame / 216000) + " hours of play)");
         ScriptEvent ev;
         ev.frame = e["frame"].get<long>();
         if (e.contains("pointer")) {
@@ -66,9 +71,13 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
             ev.action = e["pointer"].get<std::string>();
             if (ev.action != "down" && ev.action != "move" && ev.action != "up")
                 return fail(path + ".pointer", "expected \"down\", \"move\" or \"up\", found \"" + ev.action + "\"");
-            for (const char* axis : {"x", "y"})
+            for (const char* axis : {"x", "y"}) {
                 if (!e.contains(axis) || !e[axis].is_number())
                     return fail(path + "." + axis, "expected a pointer position in screen pixels");
+                // Held as a float: a number beyond the float range would become infinite.
+                if (!(std::fabs(e[axis].get<double>()) <= static_cast<double>(std::numeric_limits<float>::max())))
+                    return fail(path + "." + axis, "the pointer position " + e[axis].dump() + " is out of range");
+            }
             ev.position = {e["x"].get<float>(), e["y"].get<float>()};
         } else if (e.contains("call")) {
             ev.kind = ScriptEvent::Kind::Call;

@@ -10,6 +10,10 @@
 
 namespace Quorvik::app {
 
+// The last frame a script may name: 4 hours and 38 minutes of play at 60 frames a second. A headless
+// run without --frames plays until 600 frames after the script's last event, so this bounds it too.
+inline constexpr long kMaxScriptFrame = 1'000'000;
+
 struct ScriptEvent {
     enum class Kind { Pointer, Call, Key };
     long frame = 0;

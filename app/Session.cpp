@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 
 namespace Quorvik::app {
 namespace {
@@ -45,6 +46,11 @@ bool checkGameData(std::string& error) {
         const StaticData& data = engine::assets().dataAsset<StaticData>("data/StaticData");
         if (!data.Levels) {
             error = "data/StaticData.json: Levels: no level list is set";
+            return false;
+        }
+        if (data.GiveUpPowerMin > data.GiveUpPowerMax) {
+            error = "data/StaticData.json: GiveUpPowerMin: the slider's least power (" + std::to_string(data.GiveUpPowerMin) +
+                    ") is above its greatest, GiveUpPowerMax (" + std::to_string(data.GiveUpPowerMax) + ")";
             return false;
         }
         if (data.Levels->Scenes.empty()) {
@@ -77,12 +83,15 @@ void callUi(const ScriptEvent& e) {
         engine::log("script: " + e.action + " at frame " + std::to_string(e.frame) + " skipped: the level has no UI yet");
         return;
     }
+    // A script's number may be any double: it reaches the game as the nearest int or float there is.
     const double v = e.value.value_or(0.0);
+    const int whole = static_cast<int>(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    const float real = static_cast<float>(std::clamp(v, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
     if (e.action == "StartGame") ui->StartGame();
-    else if (e.action == "ChangeSkin") ui->ChangeSkin(static_cast<int>(v));
-    else if (e.action == "ChangePower") ui->ChangePower(static_cast<float>(v));
+    else if (e.action == "ChangeSkin") ui->ChangeSkin(whole);
+    else if (e.action == "ChangePower") ui->ChangePower(real);
     else if (e.action == "LoadNextLevel") ui->LoadNextLevel();
-    else if (e.action == "LoadLevel") ui->LoadLevel(static_cast<int>(v));
+    else if (e.action == "LoadLevel") ui->LoadLevel(whole);
     else if (e.action == "RestartLevel") ui->RestartLevel();
     else if (e.action == "ShowDebug") ui->ShowDebug();
     else if (e.action == "SoundToggle" || e.action == "VibroToggle") {

@@ -1,6 +1,6 @@
 # quorvik_warnings: the warning set every target of ours compiles with.
 add_library(quorvik_warnings INTERFACE)
-target_compile_options(quorvik_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(quorvik_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor)
 if(QUORVIK_WERROR)
   target_compile_options(quorvik_warnings INTERFACE -Werror)
 endif()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace engine {
 
@@ -34,6 +35,12 @@ bool Input::wasKeyPressed(std::string_view name) const {
 }
 
 void Input::pushPointer(PointerEvent event) {
+    // A position from a script or a confused driver may be anything: far beyond the screen it is held at
+    // the reach, and one that is no number keeps the last position, so the aim maths stays finite.
+    for (int axis = 0; axis < 2; ++axis) {
+        float& v = event.position[axis];
+        v = std::isnan(v) ? pointerPosition_[axis] : std::clamp(v, -kPointerReach, kPointerReach);
+    }
     pointerPosition_ = event.position;
     if (event.type == PointerEvent::Type::Down) {
         pointerDown_ = true;

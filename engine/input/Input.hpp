@@ -17,6 +17,9 @@
 
 namespace engine {
 
+// How far from the screen's origin a pointer position may lie, in pixels; further ones are held here.
+inline constexpr float kPointerReach = 1.0e6f;
+
 class Input {
 public:
     static constexpr int kDefaultScreenWidth = 1080;

@@ -32,6 +32,7 @@ const store::StoreKind& settingsKind() {
         .applicationId = 0x51766B73,  // "Qvks"
         .tables = {{"settings", {"key", "type", "value"}}},
         .createSql = kCreateSettings,
+        .fullCheck = true,
     };
     return kind;
 }
@@ -143,7 +144,29 @@ struct SettingsStore::Impl {
         db = std::move(moved.db);
         file.reset();
         rc = writeOnce();
-        return rc == SQLITE_DONE;
+        if (rc == SQLITE_DONE) return true;
+        // The copy carried the file's damage along (a table its quick check passed but a write trips
+        // over): the values are copied one by one into a fresh store instead, dropping what cannot be read.
+        db = rebuiltFrom(db);
+        return writeOnce() == SQLITE_DONE;
+    }
+
+    static sqlite::Database rebuiltFrom(sqlite::Database& damaged) {
+        store::OpenedStore fresh = store::openMemoryStore(settingsKind());
+        auto rows = damaged.query("SELECT key, type, value FROM settings");
+        while (rows.step() == SQLITE_ROW) {
+            const std::optional<SettingType> type = typeFromName(rows.text(1));
+            if (!type || rows.isNull(0)) continue;
+            auto put = fresh.db.query(kUpsert);
+            put.bind(1, rows.text(0)).bind(2, settingTypeName(*type));
+            switch (*type) {
+                case SettingType::Int: put.bind(3, rows.integer(2)); break;
+                case SettingType::Float: put.bind(3, rows.real(2)); break;
+                case SettingType::String: put.bind(3, rows.text(2)); break;
+            }
+            put.run();
+        }
+        return std::move(fresh.db);
     }
 
     template <typename T>
@@ -199,6 +222,38 @@ bool SettingsStore::setFloat(std::string_view key, float value) {
 bool SettingsStore::setString(std::string_view key, std::string_view value) {
     std::lock_guard lock(impl_->mutex);
     return impl_->set(key, SettingType::String, value);
+}
+
+std::optional<int> SettingsStore::updateInt(std::string_view key, int fallback, const std::function<int(int)>& change) {
+    std::lock_guard lock(impl_->mutex);
+    int stored = fallback;
+    const bool ok = impl_->write("updating", key, [&] {
+        // The write lock is taken before the read, so no other instance writes between the two.
+        sqlite::Database& db = impl_->db;
+        int rc = db.exec("BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) return rc;
+        int old = fallback;
+        {
+            auto q = db.query(kSelectValue);
+            q.bind(1, key).bind(2, settingTypeName(SettingType::Int));
+            rc = q.step();
+            if (rc == SQLITE_ROW) old = clampToInt(q.integer(0));
+        }
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+            stored = change(old);
+            auto q = db.query(kUpsert);
+            q.bind(1, key).bind(2, settingTypeName(SettingType::Int)).bind(3, static_cast<std::int64_t>(stored));
+            rc = q.run();
+        }
+        if (rc == SQLITE_DONE) {
+            rc = db.exec("COMMIT");
+            if (rc == SQLITE_OK) return SQLITE_DONE;
+        }
+        db.exec("ROLLBACK");
+        return rc;
+    });
+    if (!ok) return std::nullopt;
+    return stored;
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {

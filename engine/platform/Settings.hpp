@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,11 @@ public:
     bool setInt(std::string_view key, int value);
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
+
+    // Replaces the int at `key` (or `fallback` when there is none) by change(old) as one transaction, so
+    // that game instances sharing the file never lose each other's changes (a counter counts every
+    // increment). Returns the value stored, or nothing when it could not be stored.
+    std::optional<int> updateInt(std::string_view key, int fallback, const std::function<int(int)>& change);
 
     bool hasKey(std::string_view key) const;
     bool deleteKey(std::string_view key);

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace engine::store {
@@ -114,7 +116,7 @@ Check inspect(const StoreKind& kind, sqlite::Database& db) {
         }
     }
     {
-        auto q = db.query("PRAGMA quick_check(1)");
+        auto q = db.query(kind.fullCheck ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
         const int rc = q.step();
         if (rc != SQLITE_ROW) return failure(db, rc, "its integrity check failed");
         if (const std::string result = q.text(0); result != "ok")
@@ -168,6 +170,11 @@ Attempt attemptOnce(const StoreKind& kind, const fs::path& file, bool dirWritabl
         return a;
     }
     sqlite3_busy_timeout(a.db.handle(), kBusyTimeoutMs);
+    // Until the file is judged ours, closing it must not copy a log found beside it into it: a stray log
+    // from another database would otherwise be written over the player's file.
+    std::error_code ec;
+    const bool foundLog = fs::file_size(file.string() + "-wal", ec) > 0 && !ec;
+    if (foundLog) sqlite3_db_config(a.db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     const Check check = inspect(kind, a.db);
     if (check.verdict == Verdict::Bad) {
@@ -218,6 +225,7 @@ Attempt attemptOnce(const StoreKind& kind, const fs::path& file, bool dirWritabl
             return a;
         }
     }
+    if (foundLog) sqlite3_db_config(a.db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return a;
 }
 
@@ -287,6 +295,54 @@ std::optional<fs::path> setAside(const fs::path& file, const std::optional<FileI
     }
     *error = "too many earlier bad files beside it";
     return std::nullopt;
+}
+
+// SQLite's files beside a store: its write-ahead log and the log's shared index.
+constexpr const char* kSideFiles[] = {"-wal", "-shm"};
+
+// Moves `path` to "<path>.bad-YYYYmmdd-HHMMSS" (or removes it if it cannot be moved); the name it kept.
+std::optional<fs::path> moveAsideOrRemove(const fs::path& path) {
+    const fs::path kept = path.string() + ".bad-" + timeStamp();
+    std::error_code ec;
+    if (!pathExists(kept) && std::rename(path.c_str(), kept.c_str()) == 0) return kept;
+    fs::remove_all(path, ec);
+    return std::nullopt;
+}
+
+// A log or index file beside the store that is a folder (or anything but a file) makes SQLite fail on
+// every start: it is set aside, with one line, before opening.
+void clearSideObstacles(const fs::path& file) {
+    for (const char* suffix : kSideFiles) {
+        const fs::path side = file.string() + suffix;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(side, ec);
+        if (ec || !fs::exists(status) || fs::is_regular_file(status)) continue;
+        const auto kept = moveAsideOrRemove(side);
+        log(side.string() + ": is not a file but in SQLite's way; " +
+            (kept ? "kept it as " + kept->filename().string() : std::string("removed it")) + " and opened " +
+            file.filename().string());
+    }
+}
+
+// What the store file says on its own, with the log beside it left out: its bytes are read into memory
+// as a database in rollback mode, so nothing on disk is touched.
+Verdict verdictWithoutLog(const StoreKind& kind, const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Verdict::Failed;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return Verdict::Fresh;
+    if (bytes.size() < 100) return Verdict::Bad;
+    bytes[18] = bytes[19] = 1;  // the header's write and read versions: 1 is rollback mode, 2 is WAL
+    sqlite::Database db;
+    if (db.open(":memory:", kFileFlags, nullptr) != SQLITE_OK) return Verdict::Failed;
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    if (copy == nullptr) return Verdict::Failed;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    if (sqlite3_deserialize(db.handle(), "main", copy, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+        return Verdict::Failed;
+    return inspect(kind, db).verdict;
 }
 
 int copyInto(sqlite::Database& to, sqlite::Database& from) {
@@ -389,8 +445,32 @@ OpenedStore openStore(const StoreKind& kind, const fs::path& dataDir) {
     }
     const bool dirWritable = ::access(dataDir.c_str(), W_OK | X_OK) == 0;
     const OpeningLock oneAtATime(dataDir);
+    if (dirWritable) clearSideObstacles(file);
 
     Attempt first = attemptOpen(kind, file, dirWritable);
+    // A file that is sound on its own but not with the log beside it: the log came from another database
+    // (copied in, or left by a restore). The log goes aside, the player's file stays as it was.
+    if (first.outcome == Outcome::Bad && dirWritable && pathExists(file.string() + "-wal")) {
+        first.db.close();
+        const Verdict alone = verdictWithoutLog(kind, file);
+        if (alone == Verdict::Ours || alone == Verdict::Fresh) {
+            std::string kept;
+            for (const char* suffix : kSideFiles) {
+                const fs::path side = file.string() + suffix;
+                if (!pathExists(side)) continue;
+                const auto moved = moveAsideOrRemove(side);
+                if (std::string(suffix) == "-wal") kept = moved ? "kept it as " + moved->filename().string() : "removed it";
+            }
+            Attempt again = attemptOpen(kind, file, dirWritable);
+            if (again.outcome == Outcome::Open) {
+                log(file.string() + "-wal: a write-ahead log that does not belong to " + file.filename().string() +
+                    " (with it the file " + first.what + "); " + kept + " and read the saved " +
+                    std::string(kind.contents));
+                return {std::move(again.db), file};
+            }
+            first = std::move(again);
+        }
+    }
     switch (first.outcome) {
         case Outcome::Open:
             return {std::move(first.db), file};
@@ -457,6 +537,17 @@ OpenedStore openStore(const StoreKind& kind, const fs::path& dataDir) {
             break;
     }
     first.db.close();
+    // Whatever stops the file being written (a full disk, a lock on it), what it holds is still the
+    // player's: a readable file is copied into memory rather than replaced by a fresh store.
+    if (pathExists(file)) {
+        std::string why;
+        if (auto readable = openForReading(kind, file, &why)) {
+            OpenedStore store = moveToMemory(kind, *readable);
+            log(file.string() + ": " + first.what + "; read the saved " + std::string(kind.contents) + ", which " +
+                inMemoryNote(kind).substr(kind.contents.size() + 1));
+            return store;
+        }
+    }
     log(file.string() + ": " + first.what + "; " + inMemoryNote(kind));
     return openMemoryStore(kind);
 }

@@ -38,6 +38,9 @@ struct StoreKind {
     std::int32_t applicationId; // written into the database header of every file we create
     std::vector<TableLayout> tables;
     const char* createSql;      // creates the tables; every statement says IF NOT EXISTS
+    // Checks every row's place at open, not only the pages (a quick check passes a table whose keys are
+    // out of order, and a write to it then lands beside the row it should replace). For small stores.
+    bool fullCheck = false;
 };
 
 struct OpenedStore {

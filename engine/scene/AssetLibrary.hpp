@@ -8,6 +8,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,7 @@ public:
 private:
     Scene templates_{"Prefabs", -1, false};
     std::unordered_map<std::string, SceneObject*> prefabs_;
+    std::vector<std::string> building_;  // prefabs being read, outermost first: a repeat is an include cycle
     struct Data {
         std::type_index type;
         std::shared_ptr<void> record;

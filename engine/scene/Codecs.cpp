@@ -4,6 +4,11 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Services.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+
 namespace engine {
 
 TypeRegistry& types() {
@@ -74,15 +79,54 @@ void* LoadContext::asset(std::type_index type, const std::string& reference, con
 
 namespace codec {
 
+namespace {
+
+constexpr size_t kDescribeLength = 40;
+
+// Writes no more of the value than the message shows, so a huge or deep value costs no more than a small one.
+void describeInto(const Json& value, std::string& out, int depth) {
+    if (out.size() > kDescribeLength) return;
+    if (value.is_object() || value.is_array()) {
+        const bool object = value.is_object();
+        out += object ? '{' : '[';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= kDescribeLength; ++it) {
+            if (!first) out += ", ";
+            first = false;
+            if (object) out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
+            if (depth >= 4) out += "...";
+            else describeInto(it.value(), out, depth + 1);
+        }
+        out += object ? '}' : ']';
+        return;
+    }
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
 std::string describe(const Json& value) {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    std::string text;
+    describeInto(value, text, 0);
+    if (text.size() > kDescribeLength) text = text.substr(0, kDescribeLength - 3) + "...";
     return text;
 }
 
 float number(const Json& value, LoadContext& ctx, const std::string& path) {
     if (!value.is_number()) ctx.fail(path, "expected a number, found " + describe(value));
-    return value.get<float>();
+    const double d = value.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ctx.fail(path, "the number " + describe(value) + " is too large");
+    return static_cast<float>(d);
+}
+
+void outOfRange(const Json& value, double min, double max, LoadContext& ctx, const std::string& path) {
+    auto text = [](double v) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%.10g", v);
+        return std::string(out);
+    };
+    ctx.fail(path, "expected a value from " + text(min) + " to " + text(max) + ", found " + describe(value));
 }
 
 Vector3 vector3(const Json& value, LoadContext& ctx, const std::string& path) {

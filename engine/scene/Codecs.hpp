@@ -5,7 +5,9 @@
 #include "engine/scene/LoadContext.hpp"
 #include "engine/scene/SceneObject.hpp"
 
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <type_traits>
 
 namespace engine {
@@ -35,7 +37,23 @@ struct FieldCodec<N, std::enable_if_t<std::is_arithmetic_v<N> && !std::is_same_v
         if (!j.is_number()) ctx.fail(path, "expected a number, found " + codec::describe(j));
         if constexpr (std::is_integral_v<N>) {
             if (!j.is_number_integer()) ctx.fail(path, "expected a whole number, found " + codec::describe(j));
+            // A whole number the field cannot hold is refused, not wrapped.
+            using Limits = std::numeric_limits<N>;
+            bool fits = false;
+            if (j.is_number_unsigned()) {
+                fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+            } else {
+                const std::int64_t n = j.get<std::int64_t>();
+                if constexpr (std::is_signed_v<N>)
+                    fits = n >= static_cast<std::int64_t>(Limits::min()) && n <= static_cast<std::int64_t>(Limits::max());
+                else
+                    fits = n >= 0 && static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(Limits::max());
+            }
+            if (!fits)
+                codec::outOfRange(j, static_cast<double>(Limits::min()), static_cast<double>(Limits::max()), ctx, path);
             v = j.get<N>();
+        } else if constexpr (std::is_same_v<N, float>) {
+            v = codec::number(j, ctx, path);
         } else {
             v = j.get<N>();
         }
@@ -56,10 +74,17 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void load(E& v, const Json& j, LoadContext& ctx, const std::string& path) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
-            return;
-        }
-        if (j.is_string()) {
+            int n = 0;
+            FieldCodec<int>::load(n, j, ctx, path);
+            // A number names a value only when it is one of the enumeration's own.
+            const auto& list = EnumNames<E>::list();
+            bool known = list.empty();
+            for (const auto& [name, value] : list) known = known || static_cast<int>(value) == n;
+            if (known) {
+                v = static_cast<E>(n);
+                return;
+            }
+        } else if (j.is_string()) {
             for (const auto& [name, value] : EnumNames<E>::list())
                 if (name == j.get<std::string>()) {
                     v = value;

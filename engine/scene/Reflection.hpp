@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,16 @@ struct ReflectedType {
 template <class V, class Enable = void>
 struct FieldCodec;
 
+// The values a numeric field accepts; outside them the file is refused, naming the field and the range.
+struct Range {
+    double min;
+    double max;
+};
+
+namespace codec {
+[[noreturn]] void outOfRange(const Json& value, double min, double max, LoadContext& ctx, const std::string& path);
+}
+
 template <class T>
 class Describe {
 public:
@@ -76,6 +87,20 @@ public:
             FieldCodec<M>::copy(static_cast<T*>(target)->*member, static_cast<const T*>(source)->*member, ctx);
         };
         type_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class C, class M>
+        requires std::is_base_of_v<C, T> && std::is_arithmetic_v<M>
+    Describe& field(std::string name, M C::* member, Range range) {
+        field(std::move(name), member);
+        FieldInfo& f = type_.fields.back();
+        f.load = [load = std::move(f.load), member, range](void* object, const Json& value, LoadContext& ctx,
+                                                          const std::string& path) {
+            load(object, value, ctx, path);
+            const double v = static_cast<double>(static_cast<T*>(object)->*member);
+            if (!(v >= range.min && v <= range.max)) codec::outOfRange(value, range.min, range.max, ctx, path);
+        };
         return *this;
     }
 

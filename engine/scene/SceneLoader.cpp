@@ -3,6 +3,7 @@
 #include "engine/platform/Assets.hpp"
 #include "engine/scene/AssetLibrary.hpp"
 #include "engine/scene/Codecs.hpp"
+#include "engine/scene/JsonText.hpp"
 #include "engine/scene/SceneManager.hpp"
 
 #include <algorithm>
@@ -14,12 +15,11 @@ Json parseAsset(const std::string& file) {
     std::string error;
     auto text = readAsset(file, &error);
     if (!text) throw LoadError(file + ": " + error);
-    try {
-        return Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        throw LoadError(file + ": not valid JSON: " + e.what());
-    }
+    return parseJsonText(*text, file);
 }
+
+// Objects inside objects (children, counted across prefabs); the game's own trees stay below 10.
+constexpr int kMaxObjectDepth = 64;
 
 const std::vector<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                               "components", "children", "prefab", "override"};
@@ -38,6 +38,10 @@ public:
 
     SceneObject& object(const Json& desc, Transform* parent, const std::string& path) {
         if (!desc.is_object()) ctx_.fail(path, "expected an object, found " + codec::describe(desc));
+        int depth = 1;
+        for (const Transform* t = parent; t; t = t->parent()) ++depth;
+        if (depth > kMaxObjectDepth)
+            ctx_.fail(path, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels of children");
         for (auto it = desc.begin(); it != desc.end(); ++it)
             if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
                 ctx_.fail(path + "." + it.key(), "unknown key (an object has name, tag, layer, active, position, "
@@ -165,6 +169,10 @@ void buildObjects(Scene& scene, const Json& descriptions, const std::string& fil
             builder.object(descriptions, nullptr, path);
         }
         builder.loadFields();
+    } catch (const Json::exception& e) {
+        // The checks above should leave the library nothing to refuse; if it does, it is still this file's fault.
+        builder.discard();
+        throw LoadError(file + ": " + path + ": " + e.what());
     } catch (...) {
         builder.discard();
         throw;
@@ -225,12 +233,24 @@ SceneObject& AssetLibrary::prefab(const std::string& reference) {
     if (path.empty()) throw LoadError("prefab \"" + reference + "\" refused: not a path inside the assets folder");
     if (auto it = prefabs_.find(path); it != prefabs_.end()) return *it->second;
     const std::string file = path + ".json";
+    if (std::find(building_.begin(), building_.end(), path) != building_.end()) {
+        std::string chain;
+        for (auto it = std::find(building_.begin(), building_.end(), path); it != building_.end(); ++it) chain += *it + " -> ";
+        throw LoadError(file + ": the prefab includes itself: " + chain + path);
+    }
     if (!assetExists(file)) throw LoadError(file + ": no such prefab");
     const Json j = parseAsset(file);
     if (!j.is_object() || !j.contains("object")) throw LoadError(file + ": expected {\"object\": { ... }}");
     // Templates are built without the lifecycle; the first object made is the root.
     const size_t before = templates_.objects().size();
-    buildObjects(templates_, j["object"], file, "object", BuildKind::Prefab);
+    building_.push_back(path);
+    try {
+        buildObjects(templates_, j["object"], file, "object", BuildKind::Prefab);
+    } catch (...) {
+        building_.pop_back();
+        throw;
+    }
+    building_.pop_back();
     SceneObject* root = templates_.objects()[before].get();
     prefabs_[path] = root;
     return *root;

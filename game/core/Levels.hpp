@@ -16,7 +16,7 @@ struct Levels {
     const std::string& operator[](int index) const { return Scenes.at(static_cast<size_t>(index)); }
 
     static void describe(engine::Describe<Levels>& d) {
-        d.field("Scenes", &Levels::Scenes).field("SkipLevels", &Levels::SkipLevels);
+        d.field("Scenes", &Levels::Scenes).field("SkipLevels", &Levels::SkipLevels, {0, 1000});
     }
 };
 

@@ -3,6 +3,8 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/platform/Settings.hpp"
 
+#include <climits>
+
 namespace Quorvik {
 namespace {
 constexpr const char* kCurrentLevel = "CurrentLevel";
@@ -20,6 +22,23 @@ int Progress::CurrentSkin() { return engine::settings().getInt(kCurrentSkin, 0);
 void Progress::CurrentSkin(int value) { engine::settings().setInt(kCurrentSkin, value); }
 int Progress::Wins() { return engine::settings().getInt(kWins, 0); }
 void Progress::Wins(int value) { engine::settings().setInt(kWins, value); }
+int Progress::AddWin() {
+    const auto wins = engine::settings().updateInt(kWins, 0, [](int w) { return w < INT_MAX ? w + 1 : w; });
+    return wins.value_or(Wins());
+}
+
+int Progress::AdvanceLevel(int levelCount) {
+    const auto level = engine::settings().updateInt(kCurrentLevel, 0, [levelCount](int l) {
+        if (l < INT_MAX) return l + 1;
+        return levelCount > 0 ? l % levelCount + 1 : 0;
+    });
+    return level.value_or(CurrentLevel());
+}
+
+int Progress::StepSkin(const std::function<int(int current)>& next) {
+    return engine::settings().updateInt(kCurrentSkin, 0, next).value_or(CurrentSkin());
+}
+
 int Progress::GameStartTimes() { return engine::settings().getInt(kGameStartTimes, 0); }
 void Progress::GameStartTimes(int value) { engine::settings().setInt(kGameStartTimes, value); }
 int Progress::Money() { return engine::settings().getInt(kMoney, 0); }

@@ -2,6 +2,7 @@
 // straight to the stored settings; nothing is cached.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Quorvik {
@@ -16,6 +17,14 @@ public:
     static void CurrentSkin(int value);
     static int Wins();
     static void Wins(int value);
+    // A win, counted in the store itself so that game instances sharing it count every one; the count
+    // stops at the largest int instead of wrapping. Returns the new count.
+    static int AddWin();
+    // The saved level moves on by one. At the largest int it steps back by whole rounds of the
+    // `levelCount` levels, so the next level is still the one after, and the counter never goes negative.
+    static int AdvanceLevel(int levelCount);
+    // The stored skin moved by `step` with `next(current, step)` in one transaction, as the counters above.
+    static int StepSkin(const std::function<int(int current)>& next);
     static int GameStartTimes();
     static void GameStartTimes(int value);
     static int Money();

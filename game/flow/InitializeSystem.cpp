@@ -9,6 +9,8 @@
 #include "game/input/Mark.hpp"
 #include "game/ui/UI.hpp"
 
+#include <cmath>
+
 namespace Quorvik {
 
 void InitializeSystem::init() {
@@ -24,9 +26,11 @@ void InitializeSystem::init() {
     // Global: it stays in force for the rest of the run of the game.
     engine::time().setTimeScale(kGameTimeScale);
 
-    // A stored 0 means no power was saved for this level; any other value, a negative one too, stands.
+    // A stored 0 means no power was saved for this level, and so does a value that is no number (a NaN,
+    // or a NULL written by another program); any other value, a negative one too, stands until play
+    // starts, when the slider's range holds it.
     const float stored = Progress::GiveUpPower();
-    Runtime->Power = stored == 0.f ? Static->GiveUpPower : stored;
+    Runtime->Power = stored == 0.f || !std::isfinite(stored) ? Static->GiveUpPower : stored;
 
     World->newEntity().get<ChangeGameStateEvent>().State = GameState::BeforePlay;
 

@@ -12,9 +12,9 @@ namespace Quorvik {
 void WinSystem::run() {
     if (_eventFilter.empty()) return;
     if (Runtime->GameState != GameState::Play) return;
-    Progress::Wins(Progress::Wins() + 1);
+    Progress::AddWin();
     // The saved level moves on at the moment of the win; the next-level button only loads it.
-    Progress::CurrentLevel(Progress::CurrentLevel() + 1);
+    Progress::AdvanceLevel(Static->Levels ? static_cast<int>(Static->Levels->Scenes.size()) : 0);
     if (Scene->Confetti) Scene->Confetti->setActive(true);
     GameSounds::Play(GameSounds::Cue::Win);
     World->newEntity().get<ChangeGameStateEvent>().State = GameState::Win;

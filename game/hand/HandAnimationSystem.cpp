@@ -10,6 +10,14 @@
 
 namespace Quorvik {
 
+engine::Vector3 PullBack(engine::Vector3 launchVelocity) {
+    engine::Vector3 pull = launchVelocity * kPullBackFactor;
+    // A long fast drag would take the hand through the floor: it stops at the rig's reach.
+    const float length = glm::length(pull);
+    if (length > kMaxPullBack) pull *= kMaxPullBack / length;
+    return pull;
+}
+
 void HandAnimationSystem::TweenGrip(float end) {
     engine::tweens()
         .to<float>(this, [this] { return _gripOffset; }, [this](float v) { _gripOffset = v; }, end, kGripDuration)
@@ -57,7 +65,7 @@ void HandAnimationSystem::run() {
                 break;
             case TapType::OnDrag:
                 // Shown by the next run's first step.
-                _position = Runtime->DirectionMultiply * kPullBackFactor;
+                _position = PullBack(Runtime->DirectionMultiply);
                 break;
             case TapType::OnEndDrag:
                 TweenGrip(kGripOpen);

@@ -15,10 +15,14 @@ inline constexpr float kGripOpen = 0.f;
 inline constexpr float kHeldPitchAiming = 20.f;     // degrees: the held ball tilted back
 inline constexpr float kHeldPitchThrown = -30.f;    // degrees: swung forward by the throw
 inline constexpr float kPullBackFactor = -0.125f;   // of the launch velocity
+inline constexpr float kMaxPullBack = 1.25f;       // units: the sleeve stays above a floor 1.6 below the spawn point
 inline constexpr float kGripDuration = 0.1f;        // seconds of game time
 inline constexpr float kAimPitchDuration = 0.1f;
 inline constexpr float kThrowPitchDuration = 0.4f;
 inline constexpr float kSpringBackDuration = 0.1f;  // the ball is thrown when it ends
+
+// Where hand and held ball sit back while aiming: an eighth of the launch velocity, at most kMaxPullBack.
+engine::Vector3 PullBack(engine::Vector3 launchVelocity);
 
 class HandAnimationSystem : public Injects, public engine::ecs::IRunSystem, public engine::ecs::IDestroySystem {
 public:

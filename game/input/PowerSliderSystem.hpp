@@ -7,6 +7,12 @@
 
 namespace Quorvik {
 
+struct StaticData;
+
+// A power any source asks for (the slider, a script, the store), held to the slider's range. A value
+// that is not a number at all gives the level's default power.
+float ClampPower(const StaticData& data, float value);
+
 class PowerSliderSystem : public Injects, public engine::ecs::IRunSystem {
 public:
     void run() override;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using engine::input;
@@ -12,6 +15,19 @@ protected:
     void SetUp() override { input().reset(); }
     void TearDown() override { input().reset(); }
 };
+
+// A position from a script or a driver may be anything; what the game reads is always a finite point.
+TEST_F(InputTest, FarAndNonFinitePositionsAreHeldAtTheReachOrIgnored) {
+    input().pushPointer(PointerEvent::Type::Down, {100.f, 200.f});
+    input().pushPointer(PointerEvent::Type::Move, {1e19f, -std::numeric_limits<float>::infinity()});
+    EXPECT_EQ(input().pointerPosition(), engine::Vector2(engine::kPointerReach, -engine::kPointerReach));
+    input().pushPointer(PointerEvent::Type::Move, {std::numeric_limits<float>::quiet_NaN(), 5.f});
+    EXPECT_EQ(input().pointerPosition(), engine::Vector2(engine::kPointerReach, 5.f)) << "a NaN keeps the last x";
+    for (const PointerEvent& e : input().pointerEvents()) {
+        EXPECT_TRUE(std::isfinite(e.position.x));
+        EXPECT_TRUE(std::isfinite(e.position.y));
+    }
+}
 
 TEST_F(InputTest, PointerStateFollowsTheEventsInOrder) {
     auto& in = input();

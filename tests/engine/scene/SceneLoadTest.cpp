@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+#include <vector>
+
 using namespace engine;
 using test::AssetFolder;
 using test::Probe;
@@ -33,6 +37,25 @@ TEST(SceneLoad, BuildsObjectsAndResolvesReferencesByNameAndPath) {
     EXPECT_EQ(a->offset, Vector3(1, 2, 3));
     EXPECT_NEAR(a->tint.g, 128.f / 255.f, 1e-6f);
     EXPECT_EQ(a->tint.a, 1.f);
+}
+
+// Text that nests `depth` levels: children of children, or lists in a field's value. Kept for the
+// whole run, as the table's rows point into it.
+const char* kept(std::string text) {
+    static std::deque<std::string> texts;
+    return texts.emplace_back(std::move(text)).c_str();
+}
+const char* deepChildren(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    text += "]}";
+    return kept(std::move(text));
+}
+const char* deepValue(int depth) {
+    std::string text = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": )" + std::string(depth, '[') +
+           std::string(depth, ']') + "}]}]}";
+    return kept(std::move(text));
 }
 
 struct BadScene {
@@ -88,7 +111,55 @@ INSTANTIATE_TEST_SUITE_P(
                  "tint: expected a colour"},
         BadScene{"MissingPrefab", R"({"objects": [{"prefab": "prefabs/Nope"}]})", "prefabs/Nope.json: no such prefab"},
         BadScene{"LayerOutOfRange", R"({"objects": [{"name": "A", "layer": 40}]})", "expected a layer from 0 to 31"},
-        BadScene{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", "objects[0].colour: unknown key"}),
+        BadScene{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", "objects[0].colour: unknown key"},
+        // Hostile files: each once crashed the game or ran it out of memory.
+        BadScene{"NumberBeyondADouble", R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})",
+                 "objects[0].position[1]: the number 1e400 is out of range"},
+        BadScene{"NumberBeyondAFloat", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+                 "objects[0].position[1]: the number 1e+39 is too large"},
+        BadScene{"WholeNumberBeyondAnInt", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 3000000000}]}]})",
+                 "count: expected a value from -2147483648 to 2147483647, found 3000000000"},
+        BadScene{"ChildrenFiftyThousandDeep", deepChildren(50000), "nested deeper than 128 levels"},
+        BadScene{"DeepBadValue", deepValue(100), "label: expected a string, found [[[[[...]]]]]"},
+        BadScene{"ValueTooDeepToRead", deepValue(200), "nested deeper than 128 levels"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct PrefabCycle {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* chain;
+};
+
+class PrefabCycles : public ::testing::TestWithParam<PrefabCycle> {};
+
+TEST_P(PrefabCycles, AreReportedWithTheirChainInsteadOfOverflowingTheStack) {
+    AssetFolder assets;
+    for (const auto& [path, text] : GetParam().files) assets.write(path, text);
+    assets.write("scenes/Level.json", R"({"objects": [{"prefab": "prefabs/A", "name": "Top"}]})");
+    try {
+        scenes().loadNow("Level");
+        FAIL() << "loading should fail";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().chain), std::string::npos) << e.what();
+    }
+    // The cycle is forgotten with the failure: a fixed file loads.
+    assets.write("prefabs/A.json", R"({"object": {"name": "A"}})");
+    scenes().loadNow("Level");
+    EXPECT_NE(scenes().activeScene()->find("Top"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefabCycles,
+    ::testing::Values(
+        PrefabCycle{"Itself", {{"prefabs/A.json", R"({"object": {"name": "A", "children": [{"prefab": "prefabs/A"}]}})"}},
+                    "the prefab includes itself: prefabs/A -> prefabs/A"},
+        PrefabCycle{"ThroughAnother",
+                    {{"prefabs/A.json", R"({"object": {"name": "A", "children": [{"prefab": "prefabs/B"}]}})"},
+                     {"prefabs/B.json", R"({"object": {"prefab": "prefabs/A", "name": "B"}})"}},
+                    "the prefab includes itself: prefabs/A -> prefabs/B -> prefabs/A"},
+        PrefabCycle{"ByAReference",
+                    {{"prefabs/A.json", R"({"object": {"name": "A", "components": [{"type": "Probe", "other": "@prefabs/A"}]}})"}},
+                    "the prefab includes itself: prefabs/A -> prefabs/A"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SceneLoad, UnsafeSceneNamesAreRefused) {

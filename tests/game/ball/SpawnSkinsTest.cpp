@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace Quorvik;
 
 namespace {
@@ -28,7 +30,9 @@ TEST_P(SkinStep, PastTheEndIsTheFirstAndBelowZeroTheLast) {
 
 INSTANTIATE_TEST_SUITE_P(ThreeSkins, SkinStep,
                          ::testing::Values(StepCase{2, 1, 3, 0}, StepCase{0, -1, 3, 2}, StepCase{0, 5, 3, 0},  // not 2
-                                           StepCase{1, 1, 3, 2}, StepCase{2, -5, 3, 2}, StepCase{1, 0, 3, 1}));
+                                           StepCase{1, 1, 3, 2}, StepCase{2, -5, 3, 2}, StepCase{1, 0, 3, 1},
+                                           // Steps as large as an int do not wrap round to another skin.
+                                           StepCase{2, INT_MAX, 3, 0}, StepCase{0, INT_MIN, 3, 2}));
 
 // The shown skin of a ball: the index of its one active skin object, -1 when none.
 int shownSkin(const Ball& ball) {

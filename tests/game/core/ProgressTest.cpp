@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace Quorvik;
 using test::GameFixture;
 
@@ -127,3 +129,35 @@ TEST(DestroyStoredSettings, WipesEveryKeyWhenFlagged) {
     EXPECT_EQ(Progress::Wins(), 0);
     EXPECT_FALSE(engine::settings().hasKey("SoundOn"));
 }
+
+// Counters stored at the edge of an int: a win moves on without wrapping into negative numbers, and
+// the saved level still names the level after the one just won.
+struct CounterCase {
+    const char* name;
+    int wins;
+    int level;
+    int winsAfter;
+    int levelAfter;
+};
+class CounterEdge : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(CounterEdge, AWinNeverWrapsACounterOrLosesTheLevel) {
+    GameFixture game;
+    const CounterCase& c = GetParam();
+    Progress::Wins(c.wins);
+    Progress::CurrentLevel(c.level);
+    const int indexBefore = Helper::LevelIndex(fiveLevels(), c.level);
+    EXPECT_EQ(Progress::AddWin(), c.winsAfter);
+    EXPECT_EQ(Progress::AdvanceLevel(5), c.levelAfter);
+    EXPECT_EQ(Progress::Wins(), c.winsAfter);
+    EXPECT_EQ(Progress::CurrentLevel(), c.levelAfter);
+    EXPECT_GE(Progress::CurrentLevel(), 0);
+    EXPECT_EQ(Helper::LevelIndex(fiveLevels(), Progress::CurrentLevel()), (indexBefore + 1) % 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CounterEdge,
+                         ::testing::Values(CounterCase{"Fresh", 0, 0, 1, 1},
+                                           CounterCase{"OneBelowTheTop", INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
+                                           // INT_MAX is level index 2 of 5; the next is index 3.
+                                           CounterCase{"AtTheTop", INT_MAX, INT_MAX, INT_MAX, 3}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -1,6 +1,7 @@
 #include "../GameFixture.hpp"
 
 #include "engine/ecs/Ecs.hpp"
+#include "engine/scene/AssetLibrary.hpp"
 #include "game/core/Components.hpp"
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
@@ -71,3 +72,42 @@ TEST(Records, SceneDataFindsThePoolAndCountsOnlyActiveEnabledHoops) {
     EXPECT_EQ(data->Hoop, 2);
     EXPECT_EQ(data->Pool.get(), game.object("First Pool").getComponent<Pool>());
 }
+
+// Every number of the tuning data has a range a playable game can use; a value outside it stops the
+// load with the file, the field and the range, before the first drag could allocate an arc of 1e9 points.
+struct TuningCase {
+    const char* name;
+    const char* field;
+    const char* value;
+    const char* expected;  // empty: loads
+};
+class TuningRange : public ::testing::TestWithParam<TuningCase> {};
+
+TEST_P(TuningRange, OutOfRangeIsALoadErrorNamingFieldAndRange) {
+    test::GameFixture game;
+    engine::assets().clear();
+    const TuningCase& c = GetParam();
+    game.write("data/Tuned.json", std::string("{\"") + c.field + "\": " + c.value + "}");
+    try {
+        const StaticData& data = engine::assets().dataAsset<StaticData>("data/Tuned");
+        EXPECT_STREQ(c.expected, "") << "loaded; ArcResolution " << data.ArcResolution;
+    } catch (const engine::LoadError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("data/Tuned.json: ", 0), 0u) << message;
+        EXPECT_NE(message.find(std::string(c.field) + ": " + c.expected), std::string::npos) << message;
+        EXPECT_STRNE(c.expected, "") << e.what();
+    }
+    engine::assets().clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TuningRange,
+    ::testing::Values(TuningCase{"ArcResolutionHuge", "ArcResolution", "1000000000", "expected a value from 2 to 1000"},
+                      TuningCase{"ArcResolutionNegative", "ArcResolution", "-4", "expected a value from 2 to 1000"},
+                      TuningCase{"ArcResolutionAtTheTop", "ArcResolution", "1000", ""},
+                      TuningCase{"FadeTimeBeyondADouble", "FadeTime", "1e400", "the number 1e400 is out of range"},
+                      TuningCase{"FadeTimeNegative", "FadeTime", "-1", "expected a value from 0 to 60"},
+                      TuningCase{"PowerBeyondAFloat", "GiveUpPower", "1e39", "the number 1e+39 is too large"},
+                      TuningCase{"PowerTooLarge", "GiveUpPowerMax", "1e7", "expected a value from 0 to 10000"},
+                      TuningCase{"CooldownAsText", "GiveUpPowerCooldown", "\"long\"", "expected a number"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });

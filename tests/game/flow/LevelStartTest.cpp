@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Quorvik;
 
 namespace {
@@ -93,6 +95,8 @@ TEST_P(Power, StoredPowerOfTheLevelOrTheDefaultForZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Power,
                          ::testing::Values(PowerCase{0.f, 80.f}, PowerCase{120.f, 120.f}, PowerCase{-5.f, -5.f},
-                                           PowerCase{0.001f, 0.001f}));
+                                           PowerCase{0.001f, 0.001f},
+                                           // A NaN (what a NULL stored by another program reads as) is no stored power.
+                                           PowerCase{std::numeric_limits<float>::quiet_NaN(), 80.f}));
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Quorvik;
 using engine::Vector2;
 using engine::Vector3;
@@ -145,5 +148,49 @@ TEST_F(HandThrow, AfterPlayNoPoseIsWrittenButAPendingSpringBackStillRaisesItsEve
     EXPECT_EQ(launches(), 0u) << "no ball after the level ended";
     EXPECT_FLOAT_EQ(hand().gripOffset, grip);
 }
+
+// The lowest point of a tree of objects (every object's origin), in world space.
+float lowestPoint(const engine::Transform& t) {
+    float lowest = t.position().y;
+    for (const engine::Transform* child : t.children()) lowest = std::min(lowest, lowestPoint(*child));
+    return lowest;
+}
+
+struct Drag {
+    const char* name;
+    float power;
+    std::vector<Vector2> points;  // pressed at the first, moved through the rest, released at the last
+};
+class HandReach : public HandThrow, public ::testing::WithParamInterface<Drag> {};
+
+TEST_P(HandReach, HandAndHeldBallStayAboveTheFloorThroughoutTheDrag) {
+    test::uiOf(*this).ChangePower(GetParam().power);
+    frames(1);
+    const auto& points = GetParam().points;
+    const float floorTop = 0.f;
+    auto check = [&](const char* when) {
+        EXPECT_GT(lowestPoint(hand().transform()), floorTop) << when;
+        EXPECT_GT(held().transform().position().y, floorTop) << when;
+    };
+    throwkit::beginDragAt(*this, points.front());
+    for (size_t i = 1; i < points.size(); ++i) {
+        throwkit::moveTo(*this, points[i]);
+        frames(1);  // the pose of a movement is shown by the next run
+        check("after a movement");
+    }
+    throwkit::release(*this, points.back());
+    for (int i = 0; i < 10; ++i) {
+        frames(1);
+        check("springing back");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandReach,
+    ::testing::Values(Drag{"AcrossTheScreenAtHighPower", 140.5f, {{1000, 1068}, {20, 1073}, {1070, 400}}},
+                      Drag{"FullHeightAtMostPower", 160.f, {{540, 1900}, {540, 0}}},
+                      Drag{"CornerToCorner", 160.f, {{1080, 1920}, {0, 0}}},
+                      Drag{"FarOffTheScreen", 160.f, {{540, 1200}, {-1e7f, -1e7f}}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

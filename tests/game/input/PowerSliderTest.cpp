@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Quorvik;
 using engine::Vector3;
 
@@ -84,6 +86,29 @@ TEST_F(ThrowPower, AStoredPowerOutsideTheRangeIsClampedByTheSliderAndStoredClamp
                                          "screen is still hidden)";
     EXPECT_EQ(Progress::GiveUpPower(), 160.f);
 }
+
+struct AskedPower {
+    float asked;
+    float power;
+};
+class PowerFromAnySource : public ThrowPower, public ::testing::WithParamInterface<AskedPower> {};
+
+TEST_P(PowerFromAnySource, IsHeldToTheSlidersRangeAndAThrowStaysWithinIt) {
+    play();
+    test::uiOf(*this).ChangePower(GetParam().asked);  // as a script's call reaches it
+    frames(1);
+    EXPECT_EQ(runtime().Power, GetParam().power);
+    EXPECT_EQ(Progress::GiveUpPower(), GetParam().power);
+    throwkit::beginDragAt(*this, {540, 1200});
+    throwkit::moveTo(*this, {540, 1008});
+    EXPECT_LE(glm::length(runtime().DirectionMultiply), 160.f * 0.2f) << "a tenth of the screen at most power";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PowerFromAnySource,
+                         ::testing::Values(AskedPower{1e38f, 160.f}, AskedPower{-1e38f, 20.f},
+                                           AskedPower{std::numeric_limits<float>::infinity(), 160.f},
+                                           AskedPower{std::numeric_limits<float>::quiet_NaN(), 80.f},
+                                           AskedPower{100.f, 100.f}));
 
 TEST_F(ThrowPower, TheLastChangeOfARunDecides) {
     play();
