@@ -4,6 +4,8 @@
 #include "engine/platform/Platform.hpp"
 #include "game/actors/Ball.hpp"
 
+#include <cmath>
+
 namespace Quorvik {
 
 void StickmanKnockdown::start() { tracePose("pose"); }
@@ -43,7 +45,8 @@ void StickmanKnockdown::tracePose(const char* event) const {
     for (const ColliderRigidbodyPair& pair : Ragdoll->ColliderRigidbodyPairs) {
         if (!pair.Rigidbody) continue;
         const engine::Vector3 p = pair.Rigidbody->transform().position();
-        parts[pair.Rigidbody->object().name] = {p.x, p.y, p.z};
+        auto mm = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };  // to the millimetre
+        parts[pair.Rigidbody->object().name] = {mm(p.x), mm(p.y), mm(p.z)};
     }
     engine::trace("ragdoll", {{"object", object().name}, {"event", event}, {"parts", parts}});
 }
