@@ -115,7 +115,9 @@ void AnimatorController::prepare(const std::string& file) {
                 if (!modeFits(cond.mode, type))
                     ctx.fail(cpath, "\"" + cond.parameter + "\" is a " + typeName(type) + " parameter; " +
                                         (type == AnimatorParameterType::Trigger
-                                             ? "a trigger condition has no \"mode\""
+                                             ? (cond.mode == AnimatorConditionMode::Greater || cond.mode == AnimatorConditionMode::Less
+                                                    ? "\"greater\" and \"less\" compare float parameters (and int ones)"
+                                                    : "\"equals\" and \"notEqual\" compare int parameters")
                                              : type == AnimatorParameterType::Float
                                                    ? "a float condition needs \"mode\": \"greater\" or \"less\" and a \"threshold\""
                                                    : "an int condition needs \"mode\": \"greater\", \"less\", \"equals\" or "
