@@ -75,9 +75,16 @@ int runPrefabFill(const std::vector<std::string>& args, std::ostream& out, std::
     }
 
     registerAllTypes();
+    // The pairs about to be replaced are left out of what is built: a stale one (a part renamed or
+    // without its collider) must not stop the figure being filled again.
+    Json building = doc["object"];
+    {
+        Json* described = building.value("name", std::string()) == objectPath ? &building : describedAt(building, objectPath);
+        if (Json* c = described ? componentOf(*described, "RagdollController") : nullptr) c->erase("ColliderRigidbodyPairs");
+    }
     engine::Scene scratch("prefab-fill", -1, false);
     try {
-        engine::buildObjects(scratch, doc["object"], file, "object", engine::BuildKind::Prefab);
+        engine::buildObjects(scratch, building, file, "object", engine::BuildKind::Prefab);
     } catch (const engine::LoadError& e) {
         err << "quorvik: prefab-fill: " << e.what() << "\n";
         return 2;
