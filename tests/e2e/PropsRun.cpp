@@ -74,6 +74,25 @@ int main(int argc, char** argv) {
     }
     check(shots == 1, "the T key wrote one screenshot, offscreen, in a headless run");
 
+    // The same run again with a folder where that file would go: the capture fails with one log line and
+    // the game plays on.
+    std::string shotName;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("Screenshot-", 0) == 0) shotName = entry.path().filename().string();
+    if (!shotName.empty()) {
+        fs::remove(dir / shotName);
+        fs::create_directory(dir / shotName);
+        fs::remove_all(dir / "data");
+        check(run(command) == 0, "a failed capture does not stop the run");
+        int notWritten = 0;
+        std::istringstream again(readFile(dir / "trace.jsonl"));
+        for (std::string line; std::getline(again, line);) {
+            const json l = json::parse(line);
+            if (l["type"] == "log" && l["text"].get<std::string>().rfind("Screenshot ./" + shotName + " not written", 0) == 0) ++notWritten;
+        }
+        check(notWritten == 1, "the failed capture is one log line naming the file");
+    }
+
     if (failures == 0) fs::remove_all(dir);
     else std::cerr << "files kept in " << dir << "\n";
     return failures == 0 ? 0 : 1;
