@@ -20,7 +20,8 @@ void StickmanKnockdown::Trigger(engine::Collider& other) {
     // The animation would keep writing the pose over the falling parts.
     if (Animator) Animator->setEnabled(false);
     Ragdoll->DoRagdoll();
-    const engine::Vector3 push = body->velocity() * Push;
+    engine::Vector3 push = body->velocity() * Push;
+    if (const float speed = glm::length(push); speed > MaxPush && speed > 0.f) push *= MaxPush / speed;
     for (ColliderRigidbodyPair& pair : Ragdoll->ColliderRigidbodyPairs)
         if (pair.Rigidbody) pair.Rigidbody->setVelocity(push);
     if (HitZone) HitZone->setActive(false);

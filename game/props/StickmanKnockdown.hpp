@@ -20,6 +20,7 @@ public:
     engine::Ref<engine::SceneObject> HitZone;  // switched off once the figure is down
     engine::Ref<engine::SceneObject> Effect;   // a one-shot effect made where the ball hit (a prefab)
     float Push = 0.35f;                        // share of the ball's velocity each part takes
+    float MaxPush = 2.f;                       // metres per second at most, so a fast ball topples, not flings
     float RagdollTraceDelay = 2.f;             // game seconds from "down" to "settled"
 
     void start() override;
@@ -34,6 +35,7 @@ public:
             .field("HitZone", &StickmanKnockdown::HitZone)
             .field("Effect", &StickmanKnockdown::Effect)
             .field("Push", &StickmanKnockdown::Push)
+            .field("MaxPush", &StickmanKnockdown::MaxPush)
             .field("RagdollTraceDelay", &StickmanKnockdown::RagdollTraceDelay);
     }
 
