@@ -11,6 +11,7 @@
 #include "engine/platform/GameLoop.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/Quit.hpp"
+#include "engine/platform/ScreenCapture.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/scene/SceneGraph.hpp"
@@ -131,12 +132,38 @@ nlohmann::json endLine() {
     return fields;
 }
 
+// Captures the game asked for during the frame (a screenshot key): the frame is drawn once more and read
+// back. A headless run opens an offscreen screen for it the first time, as --screenshot does.
+void writeScreenCaptures(const Options& options, engine::Display*& display, std::unique_ptr<engine::Display>& offscreen) {
+    const std::vector<std::string> paths = engine::takeScreenCaptureRequests();
+    if (paths.empty()) return;
+    if (!display) {
+        std::string error;
+        engine::DisplayOptions d;
+        d.width = options.width;
+        d.height = options.height;
+        d.offscreen = true;
+        offscreen = engine::Display::open(d, error);
+        if (!offscreen) {
+            for (const std::string& path : paths) engine::log("Screenshot " + path + " not written: " + error);
+            return;
+        }
+        display = offscreen.get();
+    }
+    for (const std::string& path : paths) {
+        display->captureNextFrame(path);
+        display->present();
+        if (std::string error; !display->captureSucceeded(&error)) engine::log("Screenshot " + path + " not written: " + error);
+    }
+}
+
 // The frame loop of a session from frame `first` on: the script's events, one frame, the load-error
 // check, the stop rules. Returns the exit code; `afterFrame` (when set) ends the run early by returning false.
 int runFrames(const Options& options, const Script* script, engine::Display* display,
               const std::function<bool(long)>& afterFrame, long& framesPlayed, std::string& error, long first = 1) {
     engine::GameLoop loop;
     if (display) loop.setRenderer([&] { display->present(); });
+    std::unique_ptr<engine::Display> offscreen;  // opened for the first screenshot of a headless run
     int exitCode = 0;
     for (long frame = first;; ++frame) {
         if (options.frames && frame > *options.frames) break;
@@ -150,6 +177,7 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
         double realSeconds = kHeadlessFrame;
         if (display && !display->pollEvents(realSeconds)) break;
         loop.frame(options.headless ? kHeadlessFrame : realSeconds);
+        writeScreenCaptures(options, display, offscreen);
         framesPlayed = frame;
         if (!engine::scenes().lastLoadError().empty() && options.headless) {
             error = engine::scenes().lastLoadError();

@@ -1,6 +1,7 @@
 // quorvik: the game, its headless runner, the level bot and the analytics report.
 #include "app/CommandLine.hpp"
 #include "app/LevelCheck.hpp"
+#include "app/PrefabFill.hpp"
 #include "app/Session.hpp"
 #include "app/StatsCommand.hpp"
 #include "engine/platform/DataDir.hpp"
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // Authoring tools: commands that edit content files rather than play.
+    if (!args.empty() && args[0] == "prefab-fill") return Quorvik::app::runPrefabFill(args, std::cout, std::cerr);
     std::string error;
     const auto options = Quorvik::app::parseCommandLine(args, error);
     if (!options) {

@@ -20,7 +20,14 @@ std::string registeredTypeName(const Component& c) {
     return rt ? rt->name : std::string();
 }
 
-const char* typeLabel(AnimatorParameterType type) { return type == AnimatorParameterType::Trigger ? "trigger" : "float"; }
+const char* typeLabel(AnimatorParameterType type) {
+    switch (type) {
+        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Int: return "int";
+        case AnimatorParameterType::Float: break;
+    }
+    return "float";
+}
 
 }  // namespace
 
@@ -128,6 +135,17 @@ float Animator::getFloat(std::string_view name) const {
     return ready() ? values_[static_cast<size_t>(i)] : controller->parameters[static_cast<size_t>(i)].defaultValue;
 }
 
+void Animator::setInteger(std::string_view name, int value) {
+    if (!ensureReady() && controller) return;
+    if (const int i = parameterIndex(name, AnimatorParameterType::Int); i >= 0) values_[static_cast<size_t>(i)] = static_cast<float>(value);
+}
+
+int Animator::getInteger(std::string_view name) const {
+    const int i = parameterIndex(name, AnimatorParameterType::Int);
+    if (i < 0) return 0;
+    return static_cast<int>(ready() ? values_[static_cast<size_t>(i)] : controller->parameters[static_cast<size_t>(i)].defaultValue);
+}
+
 bool Animator::hasParameter(std::string_view name) const { return controller && controller->findParameter(name) >= 0; }
 
 // --- states ----------------------------------------------------------------------------------------
@@ -173,6 +191,12 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
                 break;
             case AnimatorConditionMode::Less:
                 if (!(values_[i] < c.threshold)) return false;
+                break;
+            case AnimatorConditionMode::Equals:
+                if (values_[i] != c.threshold) return false;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                if (values_[i] == c.threshold) return false;
                 break;
         }
     }

@@ -1,4 +1,4 @@
-// The Animator component: plays an AnimatorController on its object, driven by triggers and float
+// The Animator component: plays an AnimatorController on its object, driven by triggers, float and int
 // parameters. Scene files: {"type": "Animator", "controller": "@animations/Ball", "speed": 1}.
 //
 // Each frame (its update(), in game time) the animator:
@@ -49,6 +49,9 @@ public:
     bool isTriggerSet(std::string_view name) const;
     void setFloat(std::string_view name, float value);
     float getFloat(std::string_view name) const;  // 0 for an unknown name
+    // Int parameters (kept exactly for values within ±2^24).
+    void setInteger(std::string_view name, int value);
+    int getInteger(std::string_view name) const;  // 0 for an unknown name
     bool hasParameter(std::string_view name) const;
 
     // The state playing; empty before the animator first ran (or after a reset by deactivation).

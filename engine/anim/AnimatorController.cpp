@@ -11,7 +11,24 @@ namespace {
 const std::string kRoot = "AnimatorController";
 
 std::string typeName(AnimatorParameterType type) {
-    return type == AnimatorParameterType::Trigger ? "trigger" : "float";
+    switch (type) {
+        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Int: return "int";
+        case AnimatorParameterType::Float: break;
+    }
+    return "float";
+}
+
+// Which parameter types a condition's mode can test.
+bool modeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
+    switch (mode) {
+        case AnimatorConditionMode::Trigger: return type == AnimatorParameterType::Trigger;
+        case AnimatorConditionMode::Greater:
+        case AnimatorConditionMode::Less: return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
+        case AnimatorConditionMode::Equals:
+        case AnimatorConditionMode::NotEqual: return type == AnimatorParameterType::Int;
+    }
+    return false;
 }
 
 }  // namespace
@@ -48,6 +65,8 @@ void AnimatorController::prepare(const std::string& file) {
         if (parameters[i].name.empty()) ctx.fail(path + ".name", "a parameter needs a name");
         if (findParameter(parameters[i].name) != static_cast<int>(i))
             ctx.fail(path + ".name", "a second parameter named \"" + parameters[i].name + "\"");
+        if (parameters[i].type == AnimatorParameterType::Int && std::floor(parameters[i].defaultValue) != parameters[i].defaultValue)
+            ctx.fail(path + ".default", "an int parameter's default is a whole number");
     }
     if (states.empty()) ctx.fail(kRoot + ".states", "a controller needs at least one state");
     for (size_t i = 0; i < states.size(); ++i) {
@@ -93,14 +112,18 @@ void AnimatorController::prepare(const std::string& file) {
                     ctx.fail(cpath + ".parameter",
                              "no parameter named \"" + cond.parameter + "\" (parameters: " + parameterNames() + ")");
                 const AnimatorParameterType type = parameters[static_cast<size_t>(cond.parameterIndex)].type;
-                const AnimatorParameterType wanted = cond.mode == AnimatorConditionMode::Trigger
-                                                         ? AnimatorParameterType::Trigger
-                                                         : AnimatorParameterType::Float;
-                if (type != wanted)
+                if (!modeFits(cond.mode, type))
                     ctx.fail(cpath, "\"" + cond.parameter + "\" is a " + typeName(type) + " parameter; " +
-                                        (wanted == AnimatorParameterType::Trigger
-                                             ? "a float condition needs \"mode\": \"greater\" or \"less\" and a \"threshold\""
-                                             : "\"greater\" and \"less\" compare float parameters"));
+                                        (type == AnimatorParameterType::Trigger
+                                             ? (cond.mode == AnimatorConditionMode::Greater || cond.mode == AnimatorConditionMode::Less
+                                                    ? "\"greater\" and \"less\" compare float parameters (and int ones)"
+                                                    : "\"equals\" and \"notEqual\" compare int parameters")
+                                             : type == AnimatorParameterType::Float
+                                                   ? "a float condition needs \"mode\": \"greater\" or \"less\" and a \"threshold\""
+                                                   : "an int condition needs \"mode\": \"greater\", \"less\", \"equals\" or "
+                                                     "\"notEqual\" and a \"threshold\""));
+                if (type == AnimatorParameterType::Int && std::floor(cond.threshold) != cond.threshold)
+                    ctx.fail(cpath + ".threshold", "an int condition's threshold is a whole number");
             }
         }
     }

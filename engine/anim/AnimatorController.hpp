@@ -14,13 +14,14 @@
 //     ]
 //   }
 //
-// Parameters: "float" (with a "default", 0 when omitted) or "trigger". States: "name", "clip" (see
+// Parameters: "float" or "int" (with a "default", 0 when omitted) or "trigger". States: "name", "clip" (see
 // AnimationClip.hpp; omitted: an empty one-second clip), "speed" (default 1, not negative),
 // "speedParameter" (a float parameter whose value multiplies the speed), "loop" (default false),
 // "transitions", "behaviours" (see StateBehaviour.hpp). "defaultState" defaults to the first state.
 //
 // Transitions: "to" (a state), "conditions" (all must hold: {"parameter": "In"} for a trigger,
-// {"parameter": "Pace", "mode": "greater", "threshold": 0.5} or "mode": "less" for a float), "hasExitTime"
+// {"parameter": "Pace", "mode": "greater", "threshold": 0.5} or "mode": "less" for a float or an int,
+// "mode": "equals" or "notEqual" with a whole "threshold" for an int), "hasExitTime"
 // and "exitTime" (normalised time of the state, default 1). A transition needs conditions, an exit time or
 // both; see Animator.hpp for when transitions fire.
 #pragma once
@@ -35,13 +36,15 @@
 
 namespace engine {
 
-enum class AnimatorParameterType { Float, Trigger };
-enum class AnimatorConditionMode { Trigger, Greater, Less };
+enum class AnimatorParameterType { Float, Trigger, Int };
+enum class AnimatorConditionMode { Trigger, Greater, Less, Equals, NotEqual };
 
 template <>
 struct EnumNames<AnimatorParameterType> {
     static std::vector<std::pair<std::string, AnimatorParameterType>> list() {
-        return {{"float", AnimatorParameterType::Float}, {"trigger", AnimatorParameterType::Trigger}};
+        return {{"float", AnimatorParameterType::Float},
+                {"trigger", AnimatorParameterType::Trigger},
+                {"int", AnimatorParameterType::Int}};
     }
 };
 
@@ -50,14 +53,16 @@ struct EnumNames<AnimatorConditionMode> {
     static std::vector<std::pair<std::string, AnimatorConditionMode>> list() {
         return {{"trigger", AnimatorConditionMode::Trigger},
                 {"greater", AnimatorConditionMode::Greater},
-                {"less", AnimatorConditionMode::Less}};
+                {"less", AnimatorConditionMode::Less},
+                {"equals", AnimatorConditionMode::Equals},
+                {"notEqual", AnimatorConditionMode::NotEqual}};
     }
 };
 
 struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Float;
-    float defaultValue = 0.f;  // floats only
+    float defaultValue = 0.f;  // floats and ints (a whole number for an int)
 
     static void describe(Describe<AnimatorParameter>& d);
 };

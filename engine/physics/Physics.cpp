@@ -42,6 +42,7 @@ void registerPhysicsTypes() {
     t.component<FixedJoint>("FixedJoint");
     t.component<HingeJoint>("HingeJoint");
     t.component<ConfigurableJoint>("ConfigurableJoint");
+    t.component<Collider2D>("Collider2D");
 }
 
 // --- what callbacks are told ------------------------------------------------------------------------

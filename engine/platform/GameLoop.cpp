@@ -25,6 +25,7 @@ void GameLoop::frame(double realSeconds) {
         scenes().fixedUpdate();
         physics().step();
         physics().dispatchContacts();
+        physics2d().step();
         time().endFixedStep();
     }
 

@@ -6,11 +6,13 @@
 
 #include "engine/platform/AnalyticsStore.hpp"
 #include "engine/platform/Assets.hpp"
+#include "engine/platform/BuildInfo.hpp"
 #include "engine/platform/DataDir.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/JavaBridge.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/Quit.hpp"
+#include "engine/platform/ScreenCapture.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/platform/XrDevices.hpp"

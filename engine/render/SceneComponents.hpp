@@ -86,6 +86,9 @@ public:
     bool bold = true;
 
     void setText(std::string t) { text = std::move(t); }
+    // The font size of a world label is its line height in world units.
+    float fontSize() const { return height; }
+    void setFontSize(float size) { height = size; }
     static void describe(Describe<TextLabel>& d);
 };
 

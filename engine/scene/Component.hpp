@@ -16,6 +16,7 @@ namespace engine {
 class SceneObject;
 class Transform;
 class Collider;
+class Collider2D;
 struct Collision;
 
 // What a timed routine waits for before its step runs.
@@ -63,6 +64,9 @@ public:
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionStay(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
+    // Flat 2D triggers (engine/physics/Physics2D.hpp).
+    virtual void onTriggerEnter2D(Collider2D&) {}
+    virtual void onTriggerExit2D(Collider2D&) {}
 
 private:
     friend class SceneObject;

@@ -5,6 +5,7 @@
 #include "engine/scene/AssetLibrary.hpp"
 #include "engine/scene/Codecs.hpp"
 #include "engine/scene/Component.hpp"
+#include "engine/scene/InterfaceRef.hpp"
 #include "engine/scene/Object.hpp"
 #include "engine/scene/Random.hpp"
 #include "engine/scene/Reflection.hpp"

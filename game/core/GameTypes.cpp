@@ -27,6 +27,7 @@
 #include "game/input/ScreenControll.hpp"
 #include "game/input/SpawnPoint.hpp"
 #include "game/integration/FennicIntegration.hpp"
+#include "game/props/PropTypes.hpp"
 #include "game/ui/Fader.hpp"
 #include "game/ui/Knob.hpp"
 #include "game/ui/SoundManager.hpp"
@@ -88,6 +89,8 @@ void registerGameTypes() {
     t.component<SoundManager>("SoundManager");
     t.component<GameSounds>("GameSounds");
     t.component<CollisionSound>("CollisionSound");
+    // Level props: ragdoll figures and the small scene behaviours.
+    registerPropTypes();
     // The fade-in animation calls back when the screen is white.
     engine::registerAnimationEvent("Fader", "LoadSceneByAnimator",
                                    [](engine::Component& c) { static_cast<Fader&>(c).LoadSceneByAnimator(); });
