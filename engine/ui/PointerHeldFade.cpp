@@ -10,7 +10,9 @@
 namespace engine {
 
 void PointerHeldFade::describe(Describe<PointerHeldFade>& d) {
-    d.field("heldAlpha", &PointerHeldFade::heldAlpha_).field("fadeSpeed", &PointerHeldFade::fadeSpeed_);
+    d.field("heldAlpha", &PointerHeldFade::heldAlpha_)
+        .field("fadeSpeed", &PointerHeldFade::fadeSpeed_)
+        .field("stayWhenPressed", &PointerHeldFade::stayWhenPressed_);
 }
 
 void PointerHeldFade::onEnable() {
@@ -23,7 +25,7 @@ void PointerHeldFade::update() {
     for (const PointerEvent& e : input().pointerEvents()) {
         if (e.type != PointerEvent::Type::Down) continue;
         UiRect* rect = object().getComponent<UiRect>();
-        pressOnSelf_ = rect && rect->worldRect().contains(e.position);
+        pressOnSelf_ = stayWhenPressed_ && rect && rect->worldRect().contains(e.position);
     }
     const float goal = input().isPointerDown() && !pressOnSelf_ ? heldAlpha_ : 1.f;
     const float step = fadeSpeed_ * time().realDeltaTime();

@@ -51,6 +51,12 @@ TEST_F(HeldFade, APressOnThePanelItselfLeavesItAsItIs) {
     EXPECT_FLOAT_EQ(group_->alpha(), 0.f) << "the next press, elsewhere, fades it again";
 }
 
+TEST_F(HeldFade, AHintWithNothingToPressGivesWayToADragThatStartsOnIt) {
+    fade_->setStayWhenPressed(false);
+    frames(12, {down(900.f, 1700.f)});
+    EXPECT_FLOAT_EQ(group_->alpha(), 0.f);
+}
+
 TEST_F(UiFixture, AKeyShortcutClicksItsButtonOnlyWhileItIsShownAndInteractable) {
     SceneObject& canvas = makeCanvas();
     SceneObject& o = box("Gear", canvas, {100.f, 100.f}, {160.f, 160.f});
