@@ -3,7 +3,7 @@
 // sound and vibration switches off, which must be silent and still; and, in a real (offscreen) window
 // with SDL's disk audio driver, that the mixed output is really audible and never clips.
 //   e2e_feedback <quorvik> <scripts folder> <solutions folder>
-#include "ProcessSupport.hpp"
+#include "TraceSupport.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -23,23 +23,11 @@ using nlohmann::json;
 namespace {
 using e2e::check;
 using e2e::failures;
+using e2e::ofType;
 using e2e::readFile;
+using e2e::readTrace;
 using e2e::run;
 using e2e::shellQuoted;
-
-std::vector<json> traceLines(const fs::path& file) {
-    std::vector<json> lines;
-    std::istringstream in(readFile(file));
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-}
-
-std::vector<json> ofType(const std::vector<json>& lines, const std::string& type) {
-    std::vector<json> out;
-    for (const json& l : lines)
-        if (l["type"] == type) out.push_back(l);
-    return out;
-}
 
 bool has(const std::vector<json>& lines, const std::string& type, const std::string& key, const std::string& value) {
     for (const json& l : lines)
@@ -67,7 +55,7 @@ int main(int argc, char** argv) {
 
     // 1. The stored winning throw: a throw with its whoosh and tap, a knock on the chair, a hop, the win.
     check(play(solution, "won", "won.jsonl", 300) == 0, "the winning run exits with 0");
-    const std::vector<json> won = traceLines(dir / "won.jsonl");
+    const std::vector<json> won = readTrace(dir / "won.jsonl");
     const std::vector<json> launches = ofType(won, "launch");
     if (check(launches.size() == 1, "one ball is launched")) {
         const long frame = launches[0]["frame"];
@@ -94,7 +82,7 @@ int main(int argc, char** argv) {
     // time of the one before.
     check(play(scripts / "FloorBounces.json", "bounces", "bounces.jsonl", 400) == 0, "the bouncing run exits with 0");
     std::vector<json> bounces;
-    for (const json& l : ofType(traceLines(dir / "bounces.jsonl"), "sound"))
+    for (const json& l : ofType(readTrace(dir / "bounces.jsonl"), "sound"))
         if (l["clip"] == "sounds/Bounce") bounces.push_back(l);
     if (check(bounces.size() >= 3, "the ball bounces on the floor at least three times, each heard")) {
         for (std::size_t i = 1; i < bounces.size(); ++i) {
@@ -107,7 +95,7 @@ int main(int argc, char** argv) {
     // 3. The switches pressed off in one session, the level won in the next: not a sound, not a tap.
     check(play(scripts / "SwitchesOff.json", "off", "switch.jsonl", 10) == 0, "the run pressing the switches exits with 0");
     check(play(solution, "off", "quiet.jsonl", 300) == 0, "the quiet winning run exits with 0");
-    const std::vector<json> quiet = traceLines(dir / "quiet.jsonl");
+    const std::vector<json> quiet = readTrace(dir / "quiet.jsonl");
     check(ofType(quiet, "sound").empty(), "with the sound switched off no sound plays");
     check(ofType(quiet, "haptic").empty(), "with vibration switched off no haptic is asked for");
     check(has(quiet, "state", "state", "Win"), "the quiet level is still won");

@@ -1,7 +1,7 @@
 // Plays the test scene headless with a script, as a player's run would, and checks what the trace
 // says happened; then plays it again with the same seed and compares the traces byte for byte.
 //   e2e_headless <quorvik> <script>
-#include "ProcessSupport.hpp"
+#include "TraceSupport.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -41,9 +41,7 @@ int main(int argc, char** argv) {
     check(run(base + " --trace '" + (dir / "a.jsonl").string() + "' 2>/dev/null") == 0, "the first run exits with 0");
     check(run(base + " --trace '" + (dir / "b.jsonl").string() + "' 2>/dev/null") == 0, "the second run exits with 0");
 
-    std::vector<json> lines;
-    std::istringstream a(readFile(dir / "a.jsonl"));
-    for (std::string line; std::getline(a, line);) lines.push_back(json::parse(line));
+    const std::vector<json> lines = e2e::readTrace(dir / "a.jsonl");
     check(!lines.empty(), "the trace has lines");
 
     std::vector<std::string> states;

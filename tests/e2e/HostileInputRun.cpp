@@ -2,7 +2,7 @@
 // and data files, extreme scripts, stores with counters at the top or obstacles beside them. Every case
 // ends in exit 0 or in exit 2 with one clear message, and no trace holds a number that is not finite.
 //   e2e_hostile <quorvik> <assets> <regressions>
-#include "ProcessSupport.hpp"
+#include "TraceSupport.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -167,11 +167,10 @@ void runCase(const std::string& quorvik, const Case& c, const fs::path& work) {
         check(std::count(err.begin(), err.end(), '\n') == 1, where + "one line: " + err);
         return;
     }
-    std::vector<json> trace;
-    std::ifstream in(dir / "trace.jsonl");
-    for (std::string line; std::getline(in, line);) trace.push_back(json::parse(line));
+    const std::vector<json> trace = e2e::readTrace(dir / "trace.jsonl");
     bool messageSeen = c.message.empty();
     for (const json& line : trace) {
+        if (!check(line.is_object(), where + "every trace line is a JSON object")) continue;
         if (line["type"] == "end") continue;  // the stored settings may hold another program's null
         const bool flight = line["type"] == "launch" || line["type"] == "hop" || line["type"] == "remove";
         check(allFinite(line, flight), where + "a trace line with a value that is not a finite number: " + line.dump());
