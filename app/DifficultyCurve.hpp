@@ -1,7 +1,8 @@
-// The game's difficulty curve as the level bot measures it: the share of random single throws (over the
-// whole screen and the power slider) that score, level by level in play order. A good curve falls from
-// the first level to the last without cliffs or long flat runs; this reads the measured shares and says
-// where it does not, allowing for the sampling noise of each share.
+// The game's difficulty curve as the level bot measures it, level by level in play order: the win rate
+// of each level's most forgiving plan under the aim model (assessAimCurve), and the share of random
+// single throws over the whole screen and the power slider that score (assessCurve). A good curve falls
+// from the first level to the last without cliffs; these read the measured values and say where it does
+// not, allowing for the sampling noise of each.
 #pragma once
 
 #include "app/LevelSearch.hpp"

@@ -1,7 +1,9 @@
 // `quorvik levelcheck`: the level bot. For every level of the list it samples single throws over the
 // screen and the power slider (the share that scores measures how hard the level is), then searches
 // sequences of throws for the fewest that win, playing headless with real physics in forked workers of
-// this process. A table on stdout; progress on stderr; a non-zero exit when a level cannot be won.
+// this process, and tries the winning plans with a player's noisy hand (see AimModel.hpp) for the win
+// rate the difficulty curve is judged on. A table on stdout; progress on stderr; a non-zero exit when a
+// level cannot be won (a curve that breaks is only told).
 //
 //   --level NAME      check only this scene (repeatable; any scene, listed or not)
 //   --samples N       single throws sampled per level (default 720, coarse 96)
