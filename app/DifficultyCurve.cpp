@@ -107,9 +107,10 @@ CurveReport assessAimCurve(const std::vector<LevelReport>& reports) {
     auto rate = [&](size_t k) { return reports[on[k]].aimRate().rate; };
     auto name = [&](size_t k) { return reports[on[k]].level; };
     auto noise = [&](size_t k) { return rateError(reports[on[k]].aimWins, reports[on[k]].aimTries); };
+    // Whole percents, with a decimal under 10 % where a try or two makes the difference.
     auto percent = [](double share) {
         char text[32];
-        std::snprintf(text, sizeof(text), "%.0f%%", share * 100.0);
+        std::snprintf(text, sizeof(text), "%.*f%%", share > 0.0 && share < 0.1 ? 1 : 0, share * 100.0);
         return std::string(text);
     };
     if (on.empty()) {
@@ -119,7 +120,7 @@ CurveReport assessAimCurve(const std::vector<LevelReport>& reports) {
     if (rate(0) < kFirstLevelAimRate) {
         curve.marks[on[0]] = CurveMark::Low;
         curve.problems.push_back(name(0) + " is won " + percent(rate(0)) + " of the time under the aim model, below the " +
-                                 percent(kFirstLevelAimRate) + " a first level needs");
+                                 std::to_string(std::lround(kFirstLevelAimRate * 100.0)) + "% a first level needs");
     }
     for (size_t k = 1; k < on.size(); ++k) {
         const double before = rate(k - 1), now = rate(k);
@@ -136,7 +137,7 @@ CurveReport assessAimCurve(const std::vector<LevelReport>& reports) {
     if (last > 0 && rate(last) < kLastLevelAimRate) {
         if (curve.marks[on[last]] == CurveMark::None) curve.marks[on[last]] = CurveMark::Low;
         curve.problems.push_back(name(last) + " is won " + percent(rate(last)) + " of the time under the aim model, below the " +
-                                 percent(kLastLevelAimRate) + " the last level needs");
+                                 std::to_string(std::lround(kLastLevelAimRate * 100.0)) + "% the last level needs");
     }
     const std::string span = percent(rate(0)) + " (" + name(0) + ") and " + percent(rate(last)) + " (" + name(last) + ")";
     if (curve.steady())

@@ -220,7 +220,7 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
             canvas.line({cx - 8.f, hi}, {cx + 8.f, hi}, 2.f, kInk);
             labelY = std::max(labelY, hi);
         }
-        const std::string label = !r.winnable ? "not won" : modelled ? (r.aimMeasured() ? percent(barValue(r), 0) : "-") : percent(barValue(r), 2);
+        const std::string label = !r.winnable ? "not won" : modelled ? (r.aimMeasured() ? percent(barValue(r), barValue(r) > 0.0 && barValue(r) < 0.1 ? 1 : 0) : "-") : percent(barValue(r), 2);
         canvas.text(label, {cx, labelY + 8.f}, 13.f, kInk, engine::HorizontalAlign::Centre);
         // Where the curve breaks, said over the bar.
         if (const CurveMark mark = curve.marks[i];

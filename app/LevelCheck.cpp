@@ -227,7 +227,8 @@ void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out)
         std::array<std::string, 3> cells{"-", "-", "-"};
         if (!r.aimMeasured()) return cells;
         const RateInterval rate = r.aimRate();
-        cells[0] = fixed(rate.rate * 100.0, 0, "%");
+        // A decimal under 10 %, where one try in a few hundred still shows.
+        cells[0] = fixed(rate.rate * 100.0, rate.rate > 0.0 && rate.rate < 0.1 ? 1 : 0, "%");
         cells[1] = fixed(rate.low * 100.0, 0, "-") + fixed(rate.high * 100.0, 0, "%");
         const double expect = r.aimExpectedThrows();
         cells[2] = std::isfinite(expect) ? fixed(expect, 1, "") : "never";

@@ -136,9 +136,9 @@ TEST(AimCurve, TellsWhatBreaksInTheGamesWordsAndLeavesUnmeasuredLevelsOff) {
     EXPECT_EQ(curve.marks, (std::vector<CurveMark>{M::Low, M::Off, M::None, M::Cliff}));
     ASSERT_EQ(curve.problems.size(), 3u);
     EXPECT_EQ(curve.problems[0], "Level1 is won 70% of the time under the aim model, below the 80% a first level needs");
-    EXPECT_EQ(curve.problems[1], "Level4 is a cliff after Level3 (2% after 60%)");
-    EXPECT_EQ(curve.problems[2], "Level4 is won 2% of the time under the aim model, below the 5% the last level needs");
-    EXPECT_EQ(curve.summary, "model curve: 3 breaks between 70% (Level1) and 2% (Level4)");
+    EXPECT_EQ(curve.problems[1], "Level4 is a cliff after Level3 (2.0% after 60%)");
+    EXPECT_EQ(curve.problems[2], "Level4 is won 2.0% of the time under the aim model, below the 5% the last level needs");
+    EXPECT_EQ(curve.summary, "model curve: 3 breaks between 70% (Level1) and 2.0% (Level4)");
     EXPECT_EQ(assessAimCurve(aimLevels({85, 60}, 100)).summary, "model curve: falls smoothly between 85% (Level1) and 60% (Level2)");
 }
 

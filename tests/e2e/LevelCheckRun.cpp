@@ -93,11 +93,12 @@ int shipped(const std::string& quorvik, const fs::path& assets) {
         }
         check(row.size() >= 10, level + "'s row has the model's columns");
         if (row.size() >= 10) {
-            const int rate = std::atoi(row[4].c_str());
+            const double rate = std::atof(row[4].c_str());
             check(row[4].back() == '%' && rate >= 0 && rate <= 100, level + "'s model rate is a percentage (" + row[4] + ")");
+            // Whole percents each side, so within a percent of rounding.
             const size_t dash = row[5].find('-');
-            check(dash != std::string::npos && row[5].back() == '%' && std::atoi(row[5].c_str()) <= rate &&
-                      std::atoi(row[5].c_str() + dash + 1) >= rate,
+            check(dash != std::string::npos && row[5].back() == '%' && std::atof(row[5].c_str()) <= rate + 1.0 &&
+                      std::atof(row[5].c_str() + dash + 1) >= rate - 1.0,
                   level + "'s interval holds its rate (" + row[5] + ")");
             check(row[6] == "never" || std::atof(row[6].c_str()) >= std::atof(row[3].c_str()),
                   level + " expects at least its plan's throws to a win (" + row[6] + ")");
