@@ -21,6 +21,7 @@ const char* toString(CurveMark mark) {
         case CurveMark::Cliff: return "cliff";
         case CurveMark::Flat: return "flat";
         case CurveMark::Off: return "-";
+        case CurveMark::Low: return "low";
     }
     return "";
 }
@@ -92,6 +93,57 @@ CurveReport assessCurve(const std::vector<LevelReport>& reports) {
         curve.summary = "curve: " + std::to_string(curve.problems.size()) + (curve.problems.size() == 1 ? " break" : " breaks") + " between " +
                         percent(share(0)) + " (" + name(0) + ") and " + percent(share(on.size() - 1)) + " (" + name(on.size() - 1) + ")";
     }
+    return curve;
+}
+
+CurveReport assessAimCurve(const std::vector<LevelReport>& reports) {
+    CurveReport curve;
+    curve.marks.assign(reports.size(), CurveMark::None);
+    std::vector<size_t> on;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        if (!reports[i].error.empty() || !reports[i].aimMeasured()) curve.marks[i] = CurveMark::Off;
+        else on.push_back(i);
+    }
+    auto rate = [&](size_t k) { return reports[on[k]].aimRate().rate; };
+    auto name = [&](size_t k) { return reports[on[k]].level; };
+    auto noise = [&](size_t k) { return rateError(reports[on[k]].aimWins, reports[on[k]].aimTries); };
+    // Whole percents, with a decimal under 10 % where a try or two makes the difference.
+    auto percent = [](double share) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.*f%%", share > 0.0 && share < 0.1 ? 1 : 0, share * 100.0);
+        return std::string(text);
+    };
+    if (on.empty()) {
+        curve.summary = "model curve: no level was measured";
+        return curve;
+    }
+    if (rate(0) < kFirstLevelAimRate) {
+        curve.marks[on[0]] = CurveMark::Low;
+        curve.problems.push_back(name(0) + " is won " + percent(rate(0)) + " of the time under the aim model, below the " +
+                                 std::to_string(std::lround(kFirstLevelAimRate * 100.0)) + "% a first level needs");
+    }
+    for (size_t k = 1; k < on.size(); ++k) {
+        const double before = rate(k - 1), now = rate(k);
+        if (now - before > kRiseSigmas * std::hypot(noise(k - 1), noise(k))) {
+            curve.marks[on[k]] = CurveMark::Rise;
+            curve.problems.push_back(name(k) + " is won more often than " + name(k - 1) + " before it (" + percent(now) + " after " +
+                                     percent(before) + ")");
+        } else if (now < kCliffRatio * before) {
+            curve.marks[on[k]] = CurveMark::Cliff;
+            curve.problems.push_back(name(k) + " is a cliff after " + name(k - 1) + " (" + percent(now) + " after " + percent(before) + ")");
+        }
+    }
+    const size_t last = on.size() - 1;
+    if (last > 0 && rate(last) < kLastLevelAimRate) {
+        if (curve.marks[on[last]] == CurveMark::None) curve.marks[on[last]] = CurveMark::Low;
+        curve.problems.push_back(name(last) + " is won " + percent(rate(last)) + " of the time under the aim model, below the " +
+                                 std::to_string(std::lround(kLastLevelAimRate * 100.0)) + "% the last level needs");
+    }
+    const std::string span = percent(rate(0)) + " (" + name(0) + ") and " + percent(rate(last)) + " (" + name(last) + ")";
+    if (curve.steady())
+        curve.summary = "model curve: falls smoothly between " + span;
+    else
+        curve.summary = "model curve: " + std::to_string(curve.problems.size()) + (curve.problems.size() == 1 ? " break" : " breaks") + " between " + span;
     return curve;
 }
 

@@ -1,7 +1,8 @@
-// The game's difficulty curve as the level bot measures it: the share of random single throws (over the
-// whole screen and the power slider) that score, level by level in play order. A good curve falls from
-// the first level to the last without cliffs or long flat runs; this reads the measured shares and says
-// where it does not, allowing for the sampling noise of each share.
+// The game's difficulty curve as the level bot measures it, level by level in play order: the win rate
+// of each level's most forgiving plan under the aim model (assessAimCurve), and the share of random
+// single throws over the whole screen and the power slider that score (assessCurve). A good curve falls
+// from the first level to the last without cliffs; these read the measured values and say where it does
+// not, allowing for the sampling noise of each.
 #pragma once
 
 #include "app/LevelSearch.hpp"
@@ -18,6 +19,7 @@ enum class CurveMark {
     Cliff,  // scores less than `kCliffRatio` as often as the level before it
     Flat,   // ends a run of `kFlatRun` levels that did not fall by `kFlatFall`
     Off,    // not on the curve: it could not be played or was not won
+    Low,    // the model's first level is won too rarely to start on, or its last too rarely to finish
 };
 const char* toString(CurveMark mark);
 
@@ -40,5 +42,15 @@ struct CurveReport {
 double shareError(const LevelReport& r);
 
 CurveReport assessCurve(const std::vector<LevelReport>& reports);
+
+// The curve as a player feels it: each level's win rate under the aim model. The first level must be won
+// at least this often, the last at least this often, and in between the rate falls without a rise beyond
+// kRiseSigmas of the sampling noise and without a cliff (below kCliffRatio of the level before).
+inline constexpr double kFirstLevelAimRate = 0.8;
+inline constexpr double kLastLevelAimRate = 0.05;
+
+// Judges the model's curve; levels the model did not measure are Off. The first and the last level's
+// own problems are marked Low.
+CurveReport assessAimCurve(const std::vector<LevelReport>& reports);
 
 }  // namespace Quorvik::app

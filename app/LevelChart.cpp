@@ -150,19 +150,32 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
 
     const float plotX0 = left, plotX1 = static_cast<float>(width) - right;
     const float plotY0 = bottom, plotY1 = static_cast<float>(height) - top;
-    double highestScreen = 0.0, highestReach = 0.0;
+    // With the aim model measured, the bars are the model's win rate (the difficulty curve) with its
+    // interval, and the line is `share`; without it, the bars are `share` and the line the reached share.
+    const bool modelled = std::any_of(reports.begin(), reports.end(), [](const LevelReport& r) { return r.aimMeasured(); });
+    auto barValue = [&](const LevelReport& r) { return modelled ? (r.aimMeasured() ? r.aimRate().rate : 0.0) : r.screenShare(); };
+    auto lineValue = [&](const LevelReport& r) { return modelled ? r.screenShare() : r.share(); };
+    double highestBar = 0.0, highestLine = 0.0;
     for (const LevelReport& r : reports) {
-        highestScreen = std::max(highestScreen, r.screenShare());
-        highestReach = std::max(highestReach, r.share());
+        highestBar = std::max(highestBar, barValue(r));
+        highestLine = std::max(highestLine, lineValue(r));
     }
-    const double screenAxis = axisTop(highestScreen), reachAxis = axisTop(highestReach);
+    const double screenAxis = modelled ? 1.0 : axisTop(highestBar), reachAxis = axisTop(highestLine);
     auto yOf = [&](double share, double axis) { return plotY0 + static_cast<float>(share / axis) * (plotY1 - plotY0); };
     const float middle = static_cast<float>(width) / 2.f;
 
-    canvas.text("Quorvik levels: share of random single throws that score", {middle, static_cast<float>(height) - 52.f}, 30.f, kInk,
-                engine::HorizontalAlign::Centre);
-    canvas.text("bars: of every throw over the screen and the power slider (the difficulty curve, left axis);  line: of the throws that reach the level (right axis)",
-                {middle, static_cast<float>(height) - 86.f}, 16.f, {110, 116, 128, 255}, engine::HorizontalAlign::Centre);
+    if (modelled) {
+        canvas.text("Quorvik levels: how often a player's aim wins", {middle, static_cast<float>(height) - 52.f}, 30.f, kInk,
+                    engine::HorizontalAlign::Centre);
+        canvas.text("bars: win rate of the most forgiving plan with a noisy hand, with its 95% interval (the difficulty curve, left axis);  "
+                    "line: share of random throws that score (right axis)",
+                    {middle, static_cast<float>(height) - 86.f}, 16.f, {110, 116, 128, 255}, engine::HorizontalAlign::Centre);
+    } else {
+        canvas.text("Quorvik levels: share of random single throws that score", {middle, static_cast<float>(height) - 52.f}, 30.f, kInk,
+                    engine::HorizontalAlign::Centre);
+        canvas.text("bars: of every throw over the screen and the power slider (the difficulty curve, left axis);  line: of the throws that reach the level (right axis)",
+                    {middle, static_cast<float>(height) - 86.f}, 16.f, {110, 116, 128, 255}, engine::HorizontalAlign::Centre);
+    }
 
     // The axes: five grid lines, the bars' shares on the left, the line's on the right.
     for (int i = 0; i <= 5; ++i) {
@@ -173,7 +186,7 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
     }
 
     // The legend, over the plot, ending at its right edge.
-    const char* lineName = "of the throws that reach the level";
+    const char* lineName = modelled ? "share of random throws that score" : "of the throws that reach the level";
     float legendWidth = 40.f + canvas.textWidth(lineName, 16.f);
     for (const char* name : {"loop", "hoop", "not won"}) legendWidth += 26.f + canvas.textWidth(name, 16.f) + 28.f;
     float lx = plotX1 - legendWidth;
@@ -187,21 +200,32 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
     canvas.disc({lx + 15.f, ly + 9.f}, 4.f, kLine);
     canvas.text(lineName, {lx + 40.f, ly + 3.f}, 16.f, kInk);
 
-    const CurveReport curve = assessCurve(reports);
+    const CurveReport curve = modelled ? assessAimCurve(reports) : assessCurve(reports);
     const float barWidth = std::min(56.f, slot * 0.62f);
     std::vector<engine::Vector2> points;
     for (size_t i = 0; i < reports.size(); ++i) {
         const LevelReport& r = reports[i];
         const float cx = plotX0 + slot * (static_cast<float>(i) + 0.5f);
-        const float y = yOf(r.screenShare(), screenAxis);
+        const float y = yOf(barValue(r), screenAxis);
         const Rgba colour = !r.winnable ? kChartNotWonColour : r.kind == LevelKind::Hoop ? kChartHoopColour : kChartLoopColour;
         canvas.fillRect(cx - barWidth / 2.f, plotY0, cx + barWidth / 2.f, std::max(y, plotY0 + 2.f), colour);
-        points.push_back({cx, yOf(r.share(), reachAxis)});
-        canvas.text(r.winnable ? percent(r.screenShare(), 2) : "not won", {cx, std::max(y, plotY0 + 2.f) + 8.f}, 13.f, kInk,
-                    engine::HorizontalAlign::Centre);
+        points.push_back({cx, yOf(lineValue(r), reachAxis)});
+        float labelY = std::max(y, plotY0 + 2.f);
+        if (modelled && r.aimMeasured()) {
+            // The interval as a whisker through the bar's top.
+            const RateInterval rate = r.aimRate();
+            const float lo = yOf(rate.low, screenAxis), hi = yOf(rate.high, screenAxis);
+            canvas.line({cx, lo}, {cx, hi}, 2.f, kInk);
+            canvas.line({cx - 8.f, lo}, {cx + 8.f, lo}, 2.f, kInk);
+            canvas.line({cx - 8.f, hi}, {cx + 8.f, hi}, 2.f, kInk);
+            labelY = std::max(labelY, hi);
+        }
+        const std::string label = !r.winnable ? "not won" : modelled ? (r.aimMeasured() ? percent(barValue(r), barValue(r) > 0.0 && barValue(r) < 0.1 ? 1 : 0) : "-") : percent(barValue(r), 2);
+        canvas.text(label, {cx, labelY + 8.f}, 13.f, kInk, engine::HorizontalAlign::Centre);
         // Where the curve breaks, said over the bar.
-        if (const CurveMark mark = curve.marks[i]; mark == CurveMark::Rise || mark == CurveMark::Cliff || mark == CurveMark::Flat)
-            canvas.text(toString(mark), {cx, std::max(y, plotY0 + 2.f) + 26.f}, 14.f, kBreak, engine::HorizontalAlign::Centre);
+        if (const CurveMark mark = curve.marks[i];
+            mark == CurveMark::Rise || mark == CurveMark::Cliff || mark == CurveMark::Flat || mark == CurveMark::Low)
+            canvas.text(toString(mark), {cx, labelY + 26.f}, 14.f, kBreak, engine::HorizontalAlign::Centre);
 
         // The name under its bar, across when it fits, else turned to read upwards.
         const float size = nameSize;

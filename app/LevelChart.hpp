@@ -1,7 +1,7 @@
-// The level bot's chart: the share of random single throws that score, per level in play order: a bar of
-// the share of every throw over the screen and slider (coloured by kind, red when the level was not won)
-// and a line of the share of the throws that reach the level, each on its own axis, with the levels'
-// names and a title. Drawn on the CPU into a PixelImage with the game's own font, written as a PNG.
+// The level bot's chart, per level in play order: when the aim model was measured, a bar of each level's
+// model win rate with its interval (coloured by kind, red when the level was not won) and a line of the
+// share of random throws that score; without the model, a bar of that share and a line of the share of
+// the throws that reach the level. Each on its own axis, with the levels' names and a title. Drawn on the CPU into a PixelImage with the game's own font, written as a PNG.
 #pragma once
 
 #include "app/LevelSearch.hpp"

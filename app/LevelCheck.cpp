@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -60,7 +62,10 @@ public:
         else text << "NOT WON (" << r.note << ")";
         text << "; " << std::fixed << std::setprecision(2) << r.screenShare() * 100.0 << "% of " << r.scanned
              << " single throws scored (" << std::setprecision(1) << r.share() * 100.0 << "% of the " << r.samples
-             << " that reach the level); " << r.plays << " plays in " << std::setprecision(1) << r.seconds << " s";
+             << " that reach the level); ";
+        if (r.aimMeasured())
+            text << "model " << std::setprecision(0) << r.aimRate().rate * 100.0 << "% of " << r.aimTries << " noisy tries; ";
+        text << std::setprecision(1) << r.plays << " plays in " << std::setprecision(1) << r.seconds << " s";
         line(text.str());
         std::cerr << (terminal_ ? "\r\033[K" : "") << line_ << "\n";
         std::cerr.flush();
@@ -167,6 +172,23 @@ std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::s
             auto v = value();
             if (!v) return std::nullopt;
             o.chart = *v;
+        } else if (a == "--aim-tries") {
+            auto n = count(0);
+            if (!n) return std::nullopt;
+            o.aimTries = *n;
+        } else if (a == "--aim-plans") {
+            auto n = count(1);
+            if (!n) return std::nullopt;
+            o.aimPlans = *n;
+        } else if (a == "--aim-sigma") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            float sigma = 0.f;
+            if (!parseNumber(*v, sigma) || !(sigma >= 0.f) || sigma > 500.f) {
+                error = a + " expects pixels from 0 to 500, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.aimSigma = sigma;
         } else {
             error = "unknown levelcheck argument \"" + a + "\"";
             return std::nullopt;
@@ -175,33 +197,68 @@ std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::s
     return o;
 }
 
+SearchSettings levelCheckSettings(const LevelCheckOptions& options) {
+    SearchSettings settings = options.coarse ? SearchSettings::coarse() : SearchSettings{};
+    if (options.samples) settings.samples = *options.samples;
+    if (options.aimTries) {
+        settings.aimMeasure = *options.aimTries;
+        // The plans are compared on a quarter as many tries each as the chosen one is measured on.
+        settings.aimTries = *options.aimTries > 0 ? std::max(2, *options.aimTries / 4) : 0;
+    }
+    if (options.aimPlans) settings.aimPlans = *options.aimPlans;
+    if (options.aimSigma) settings.aim.sigma = *options.aimSigma;
+    return settings;
+}
+
 void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out) {
     size_t nameWidth = 5;
     for (const LevelReport& r : reports) nameWidth = std::max(nameWidth, r.level.size());
     const int name = static_cast<int>(nameWidth);
-    const CurveReport curve = assessCurve(reports);
-    out << std::left << std::setw(name) << "level" << "  kind  winnable  throws    share  reached  seconds  curve\n";
+    const CurveReport shareCurve = assessCurve(reports);
+    const bool modelled = std::any_of(reports.begin(), reports.end(), [](const LevelReport& r) { return r.aimMeasured(); });
+    const CurveReport curve = modelled ? assessAimCurve(reports) : shareCurve;
+    out << std::left << std::setw(name) << "level" << "  kind  winnable  throws  model  interval  expect    share  reached  seconds  curve\n";
     auto fixed = [](double value, int decimals, const char* unit) {
         std::ostringstream text;
         text << std::fixed << std::setprecision(decimals) << value << unit;
         return text.str();
+    };
+    auto model = [&](const LevelReport& r) {
+        std::array<std::string, 3> cells{"-", "-", "-"};
+        if (!r.aimMeasured()) return cells;
+        const RateInterval rate = r.aimRate();
+        // A decimal under 10 %, where one try in a few hundred still shows.
+        cells[0] = fixed(rate.rate * 100.0, rate.rate > 0.0 && rate.rate < 0.1 ? 1 : 0, "%");
+        cells[1] = fixed(rate.low * 100.0, 0, "-") + fixed(rate.high * 100.0, 0, "%");
+        const double expect = r.aimExpectedThrows();
+        cells[2] = std::isfinite(expect) ? fixed(expect, 1, "") : "never";
+        return cells;
     };
     for (size_t i = 0; i < reports.size(); ++i) {
         const LevelReport& r = reports[i];
         std::ostringstream row;
         row << std::left << std::setw(name) << r.level << "  " << std::setw(4) << (r.error.empty() ? toString(r.kind) : "-") << "  "
             << std::setw(8) << (r.winnable ? "yes" : "NO") << "  " << std::right << std::setw(6)
-            << (r.winnable ? std::to_string(r.fewestThrows) : "-") << "  " << std::setw(7) << fixed(r.screenShare() * 100.0, 2, "%") << "  "
+            << (r.winnable ? std::to_string(r.fewestThrows) : "-") << "  " << std::setw(5) << model(r)[0] << "  " << std::setw(8) << model(r)[1]
+            << "  " << std::setw(6) << model(r)[2] << "  " << std::setw(7) << fixed(r.screenShare() * 100.0, 2, "%") << "  "
             << std::setw(7) << fixed(r.share() * 100.0, 1, "%") << "  " << std::setw(7) << fixed(r.seconds, 1, "") << "  "
             << toString(curve.marks[i]);
         std::string line = row.str();
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out << line << "\n";
     }
-    out << "share: of all single throws over the screen and the power slider (the difficulty curve); "
+    if (modelled) {
+        const LevelReport& any = *std::find_if(reports.begin(), reports.end(), [](const LevelReport& r) { return r.aimMeasured(); });
+        out << "model: wins of the most forgiving of " << any.plansTried << " winning plans in " << any.aimTries
+            << " tries, the release point off by a Gaussian " << fixed(any.aimSigma, 0, " px")
+            << " (at 1080x1920); interval: its 95% Wilson interval; expect: throws until a win for a player who keeps "
+               "trying the plan (its throws / model rate)\n";
+    }
+    out << "share: of all single throws over the screen and the power slider; "
            "reached: of those whose flight reaches the level\n";
     out << curve.summary << "\n";
     for (const std::string& problem : curve.problems) out << "  " << problem << "\n";
+    if (modelled) out << "share " << shareCurve.summary << "\n";
     for (const LevelReport& r : reports) {
         if (!r.error.empty()) out << r.level << ": cannot be played: " << r.error << "\n";
         else if (!r.winnable) out << r.level << ": not won: " << r.note << "\n";
@@ -307,8 +364,7 @@ int runLevelCheck(const Options& options) {
         }
     }
 
-    SearchSettings settings = check->coarse ? SearchSettings::coarse() : SearchSettings{};
-    if (check->samples) settings.samples = *check->samples;
+    SearchSettings settings = levelCheckSettings(*check);
     if (options.seed) settings.seed = *options.seed;
     ProgressLine progress(levels.size());
     std::string stage;

@@ -1,7 +1,9 @@
 // `quorvik levelcheck`: the level bot. For every level of the list it samples single throws over the
 // screen and the power slider (the share that scores measures how hard the level is), then searches
 // sequences of throws for the fewest that win, playing headless with real physics in forked workers of
-// this process. A table on stdout; progress on stderr; a non-zero exit when a level cannot be won.
+// this process, and tries the winning plans with a player's noisy hand (see AimModel.hpp) for the win
+// rate the difficulty curve is judged on. A table on stdout; progress on stderr; a non-zero exit when a
+// level cannot be won (a curve that breaks is only told).
 //
 //   --level NAME      check only this scene (repeatable; any scene, listed or not)
 //   --samples N       single throws sampled per level (default 720, coarse 96)
@@ -10,6 +12,10 @@
 //   --solutions DIR   write DIR/<level>.json: a script that replays the level to a win
 //   --chart FILE      a PNG chart of the share of scoring throws per level
 //   --seed N          seed of the bot's sampling (the game's own random stream keeps its default)
+//   --aim-tries N     noisy tries that measure each level's most forgiving plan under the aim model
+//                     (default 96, coarse 8; 0 leaves the model out)
+//   --aim-plans K     winning plans compared under the model (default 8, coarse 2)
+//   --aim-sigma PX    the hand's spread at the release point, pixels at 1080 x 1920 (default 20)
 #pragma once
 
 #include "app/CommandLine.hpp"
@@ -30,7 +36,13 @@ struct LevelCheckOptions {
     bool coarse = false;
     std::optional<std::filesystem::path> solutions;
     std::optional<std::filesystem::path> chart;
+    std::optional<int> aimTries;
+    std::optional<int> aimPlans;
+    std::optional<float> aimSigma;
 };
+
+// The search's settings for these options: the coarse or the full search, then what the options change.
+SearchSettings levelCheckSettings(const LevelCheckOptions& options);
 
 // Reads levelcheck's own arguments (Options::rest). On a bad one returns nothing and sets `error`.
 std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::string>& rest, std::string& error);

@@ -39,6 +39,10 @@ SearchSettings SearchSettings::coarse() {
     s.maxThrows = 6;
     s.beam = 2;
     s.margins = {0.3, 1.2};
+    // A glance at the model, enough to show its columns: the curve it draws is within a wide noise.
+    s.aimPlans = 2;
+    s.aimTries = 4;
+    s.aimMeasure = 8;
     return s;
 }
 
@@ -82,10 +86,6 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
     const auto started = std::chrono::steady_clock::now();
     LevelReport report;
     report.level = input.level;
-    auto done = [&] {
-        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return report;
-    };
     auto play = [&](const std::string& stage, const std::vector<std::vector<TimedThrow>>& sequences, bool survey = false) {
         if (progress) progress(stage, 0, sequences.size());
         std::vector<Attempt> attempts;
@@ -102,6 +102,9 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         if (progress) progress(stage, sequences.size(), sequences.size());
         return tried;
     };
+    // The winning plans the aim model compares: the level's solution first, then the other wins of its
+    // stage, best first.
+    std::vector<std::vector<TimedThrow>> winners;
     // The best few wins of one stage, replayed; the first that holds is the level's solution.
     auto takeWin = [&](std::vector<Tried> list) {
         std::erase_if(list, [](const Tried& t) { return !t.outcome.ok || !t.outcome.win; });
@@ -112,11 +115,63 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
                 report.winnable = true;
                 report.fewestThrows = static_cast<int>(list[i].throws.size());
                 report.solution = list[i].throws;
+                winners.push_back(list[i].throws);
+                for (size_t j = 0; j < list.size() && winners.size() < static_cast<size_t>(std::max(1, settings.aimPlans)); ++j)
+                    if (j != i && std::find(winners.begin(), winners.end(), list[j].throws) == winners.end()) winners.push_back(list[j].throws);
                 return true;
             }
             report.note = *failure;
         }
         return false;
+    };
+    // Every noisy try of a plan has its own seed, from the plan's place and the try's number.
+    auto tries = [&](const std::vector<TimedThrow>& plan, int count, std::uint64_t salt) {
+        std::vector<std::vector<TimedThrow>> out;
+        for (int k = 0; k < count; ++k)
+            out.push_back(noisyTry(plan, settings.aim, settings.seed ^ (salt * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(k) * 0xBF58476D1CE4E5B9ull)));
+        return out;
+    };
+    auto wins = [](const std::vector<Tried>& list, size_t from, size_t count) {
+        int n = 0;
+        for (size_t i = from; i < from + count && i < list.size(); ++i) n += list[i].outcome.ok && list[i].outcome.win ? 1 : 0;
+        return n;
+    };
+    // The aim model over the winning plans: the one that wins most often under a noisy hand (the
+    // solution on a tie), then its rate from fresh tries.
+    auto measureAim = [&] {
+        if (!report.winnable || settings.aimTries <= 0 || winners.empty()) return;
+        report.aimSigma = settings.aim.sigma;
+        if (report.solution.empty()) {  // won without a throw: nothing to miss
+            report.plansTried = 1;
+            report.aimWins = report.aimTries = 1;
+            return;
+        }
+        size_t best = 0;
+        if (winners.size() > 1) {
+            std::vector<std::vector<TimedThrow>> all;
+            for (size_t i = 0; i < winners.size(); ++i)
+                for (auto& t : tries(winners[i], settings.aimTries, i + 1)) all.push_back(std::move(t));
+            const std::vector<Tried> played = play("aim: comparing plans", all);
+            int bestWins = -1;
+            for (size_t i = 0; i < winners.size(); ++i) {
+                const int n = wins(played, i * static_cast<size_t>(settings.aimTries), static_cast<size_t>(settings.aimTries));
+                if (n > bestWins) {
+                    bestWins = n;
+                    best = i;
+                }
+            }
+        }
+        report.plan = winners[best];
+        report.plansTried = static_cast<int>(winners.size());
+        const int measure = std::max(1, settings.aimMeasure);
+        const std::vector<Tried> fresh = play("aim: measuring", tries(report.plan, measure, 1000003));
+        report.aimTries = measure;
+        report.aimWins = wins(fresh, 0, fresh.size());
+    };
+    auto done = [&] {
+        measureAim();
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return report;
     };
 
     // What the level is: its kind, goal and time scale, from a play without throws.

@@ -2,6 +2,7 @@
 // it can find that win. It plays through an evaluator (forked workers in the command, a stand-in in tests).
 #pragma once
 
+#include "app/AimModel.hpp"
 #include "app/BotPlay.hpp"
 
 #include <cstdint>
@@ -26,6 +27,14 @@ struct SearchSettings {
     std::vector<double> margins = {0.1, 0.7, 1.5, 2.5};
     double settleSeconds = 4.0;   // game seconds watched after a sequence's last release
     std::uint64_t seed = 20240611;
+    // The aim model: the winning plans found (best first, up to aimPlans of them) are each tried
+    // aimTries times with a player's noisy hand; the plan that won most often is tried aimMeasure times
+    // afresh, and that is the level's model win rate (a fresh count, free of the luck of the choice).
+    // aimTries 0 leaves the model out.
+    AimModel aim;
+    int aimPlans = 8;
+    int aimTries = 24;
+    int aimMeasure = 96;
 
     // Small enough for CI: a few dozen plays per stage.
     static SearchSettings coarse();
@@ -50,6 +59,12 @@ struct LevelReport {
     int fewestThrows = 0;     // of the shortest winning sequence found (0 when none)
     std::vector<TimedThrow> solution;  // that sequence, replayed to a win when a verifier was given
     std::string note;         // why a found win was not taken, when it was not
+    // Under the aim model (see SearchSettings): the most forgiving plan found and its fresh tries.
+    std::vector<TimedThrow> plan;
+    int plansTried = 0;       // winning plans compared (0: the model was not run)
+    float aimSigma = 0.f;     // the hand's spread they were tried with
+    int aimWins = 0;
+    int aimTries = 0;
     long plays = 0;           // attempts played
     double seconds = 0.0;     // wall time of the search
 
@@ -57,6 +72,10 @@ struct LevelReport {
     double share() const { return samples > 0 ? static_cast<double>(scoring) / samples : 0.0; }
     // The share of all throws over the screen and slider that score.
     double screenShare() const { return scanned > 0 ? static_cast<double>(scoring) / static_cast<double>(scanned) : 0.0; }
+    bool aimMeasured() const { return winnable && aimTries > 0; }
+    RateInterval aimRate() const { return wilsonInterval(aimWins, aimTries); }
+    // Throws to a win for a player who keeps trying the plan (see expectedThrows).
+    double aimExpectedThrows() const { return expectedThrows(static_cast<int>(plan.size()), aimRate().rate); }
 };
 
 // The search (see LevelCheck.hpp for the whole bot). `powerMin`/`powerMax` bound the slider,

@@ -82,4 +82,64 @@ TEST(Curve, AShareOfNothingStillHasANoise) {
     EXPECT_EQ(shareError(LevelReport{}), 0.0) << "nothing scanned";
 }
 
+// Won levels measured under the aim model: `wins` of `tries` noisy tries each.
+std::vector<LevelReport> aimLevels(const std::vector<int>& wins, int tries) {
+    std::vector<LevelReport> out;
+    for (size_t i = 0; i < wins.size(); ++i) {
+        LevelReport r = level(static_cast<int>(i + 1), 0.5);
+        r.plan = {{{0.f, -500.f, 80.f}, 3}};
+        r.aimWins = wins[i];
+        r.aimTries = tries;
+        out.push_back(r);
+    }
+    return out;
+}
+
+struct AimCurveCase {
+    const char* what;
+    std::vector<int> wins;
+    int tries;
+    std::vector<CurveMark> marks;
+};
+void PrintTo(const AimCurveCase& c, std::ostream* out) { *out << c.what; }
+
+class AimCurve : public ::testing::TestWithParam<AimCurveCase> {};
+
+TEST_P(AimCurve, MarksEachLevel) {
+    const AimCurveCase& c = GetParam();
+    const CurveReport curve = assessAimCurve(aimLevels(c.wins, c.tries));
+    EXPECT_EQ(curve.marks, c.marks);
+    const bool broken = std::any_of(c.marks.begin(), c.marks.end(), [](CurveMark m) { return m != CurveMark::None; });
+    EXPECT_EQ(curve.steady(), !broken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AimCurve,
+    ::testing::Values(
+        AimCurveCase{"a smooth fall from 90 % to 10 %", {90, 75, 60, 48, 36, 25, 16, 10}, 100,
+                     {M::None, M::None, M::None, M::None, M::None, M::None, M::None, M::None}},
+        AimCurveCase{"a first level under 80 %", {70, 60, 50}, 100, {M::Low, M::None, M::None}},
+        AimCurveCase{"a last level under 5 %", {90, 60, 40, 4}, 100, {M::None, M::None, M::None, M::Cliff}},
+        AimCurveCase{"a last level under 5 % after a gentle fall", {90, 60, 40, 26, 16, 10, 6, 4}, 100,
+                     {M::None, M::None, M::None, M::None, M::None, M::None, M::None, M::Low}},
+        // 70 then 76 of 100: well inside two standard errors of the difference.
+        AimCurveCase{"a rise within the sampling noise", {90, 70, 76, 50}, 100, {M::None, M::None, M::None, M::None}},
+        AimCurveCase{"a clear rise", {90, 60, 85, 60}, 100, {M::None, M::None, M::Rise, M::None}},
+        AimCurveCase{"a rise as large over few tries", {9, 6, 8, 6}, 10, {M::None, M::None, M::None, M::None}},
+        AimCurveCase{"a cliff under 0.6 of the level before", {90, 70, 40, 30}, 100, {M::None, M::None, M::Cliff, M::None}},
+        AimCurveCase{"just above the cliff", {90, 70, 43, 30}, 100, {M::None, M::None, M::None, M::None}}));
+
+TEST(AimCurve, TellsWhatBreaksInTheGamesWordsAndLeavesUnmeasuredLevelsOff) {
+    std::vector<LevelReport> reports = aimLevels({70, 90, 60, 2}, 100);
+    reports[1].aimTries = 0;  // not measured: off the curve, the next compared with the one before it
+    const CurveReport curve = assessAimCurve(reports);
+    EXPECT_EQ(curve.marks, (std::vector<CurveMark>{M::Low, M::Off, M::None, M::Cliff}));
+    ASSERT_EQ(curve.problems.size(), 3u);
+    EXPECT_EQ(curve.problems[0], "Level1 is won 70% of the time under the aim model, below the 80% a first level needs");
+    EXPECT_EQ(curve.problems[1], "Level4 is a cliff after Level3 (2.0% after 60%)");
+    EXPECT_EQ(curve.problems[2], "Level4 is won 2.0% of the time under the aim model, below the 5% the last level needs");
+    EXPECT_EQ(curve.summary, "model curve: 3 breaks between 70% (Level1) and 2.0% (Level4)");
+    EXPECT_EQ(assessAimCurve(aimLevels({85, 60}, 100)).summary, "model curve: falls smoothly between 85% (Level1) and 60% (Level2)");
+}
+
 }  // namespace

@@ -53,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--jobs", "0"}, false, "--jobs expects a whole number of at least 1, not \"0\""},
                       ArgsCase{{"--samples", "many"}, false, "--samples expects a whole number of at least 1, not \"many\""},
                       ArgsCase{{"--chart"}, false, "--chart needs a value"},
+                      ArgsCase{{"--aim-tries", "0", "--aim-plans", "3", "--aim-sigma", "12.5"}, true, ""},
+                      ArgsCase{{"--aim-tries", "-1"}, false, "--aim-tries expects a whole number of at least 0, not \"-1\""},
+                      ArgsCase{{"--aim-plans", "0"}, false, "--aim-plans expects a whole number of at least 1, not \"0\""},
+                      ArgsCase{{"--aim-sigma", "wobbly"}, false, "--aim-sigma expects pixels from 0 to 500, not \"wobbly\""},
+                      ArgsCase{{"--aim-sigma", "-3"}, false, "--aim-sigma expects pixels from 0 to 500, not \"-3\""},
                       ArgsCase{{"--fast"}, false, "unknown levelcheck argument \"--fast\""}));
 
 TEST(LevelCheckArgs, KeepWhatTheySay) {
@@ -87,9 +92,9 @@ TEST(LevelTable, HasARowPerLevelAndSaysWhyALevelWasNotWon) {
     std::ostringstream out;
     printLevelTable({report("Level01", LevelKind::Loop, true, 1, 30, 100, 2000), report("Level02", LevelKind::Hoop, false, 0, 0, 100, 4000)}, out);
     const std::string table = out.str();
-    EXPECT_EQ(table.rfind("level    kind  winnable  throws    share  reached  seconds  curve\n", 0), 0u) << table;
-    EXPECT_NE(table.find("Level01  loop  yes            1    1.50%    30.0%      1.2\n"), std::string::npos) << table;
-    EXPECT_NE(table.find("Level02  hoop  NO             -    0.00%     0.0%      1.2  -\n"), std::string::npos) << table;
+    EXPECT_EQ(table.rfind("level    kind  winnable  throws  model  interval  expect    share  reached  seconds  curve\n", 0), 0u) << table;
+    EXPECT_NE(table.find("Level01  loop  yes            1      -         -       -    1.50%    30.0%      1.2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Level02  hoop  NO             -      -         -       -    0.00%     0.0%      1.2  -\n"), std::string::npos) << table;
     EXPECT_NE(table.find("curve: too few levels were won to draw one\n"), std::string::npos) << table;
     EXPECT_NE(table.find("Level02: not won: no throw scored\n"), std::string::npos) << table;
 }
@@ -100,11 +105,63 @@ TEST(LevelTable, MarksWhereTheCurveBreaksAndSaysWhy) {
     printLevelTable({report("Level01", LevelKind::Loop, true, 1, 400, 1000, 20000), report("Level02", LevelKind::Loop, true, 1, 600, 1000, 20000)},
                     out);
     const std::string table = out.str();
-    EXPECT_NE(table.find("Level02  loop  yes            1    3.00%    60.0%      1.2  rise\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Level02  loop  yes            1      -         -       -    3.00%    60.0%      1.2  rise\n"), std::string::npos) << table;
     EXPECT_NE(table.find("curve: 1 break between 2.00% (Level01) and 3.00% (Level02)\n"
                          "  Level02 scores more often than Level01 before it (3.00% after 2.00%)\n"),
               std::string::npos)
         << table;
+}
+
+// A won level measured under the aim model: a plan of `throws` throws that won `wins` of `tries`.
+LevelReport aimed(LevelReport r, int wins, int tries) {
+    r.plan.assign(static_cast<size_t>(r.fewestThrows), TimedThrow{{0.f, -500.f, 80.f}, 3});
+    r.plansTried = 8;
+    r.aimSigma = 20.f;
+    r.aimWins = wins;
+    r.aimTries = tries;
+    return r;
+}
+
+TEST(LevelTable, ShowsTheModelsRateIntervalAndExpectedThrowsAndJudgesThatCurve) {
+    std::ostringstream out;
+    // Share rises (1.5% then 3.0%) but the model falls from 90% to 30%: a cliff on the model's curve.
+    printLevelTable({aimed(report("Level01", LevelKind::Loop, true, 1, 30, 100, 2000), 90, 100),
+                     aimed(report("Level02", LevelKind::Hoop, true, 2, 600, 1000, 20000), 30, 100),
+                     aimed(report("Level03", LevelKind::Hoop, true, 3, 0, 1000, 20000), 0, 100)},
+                    out);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Level01  loop  yes            1    90%    83-94%     1.1    1.50%    30.0%      1.2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Level02  hoop  yes            2    30%    22-40%     6.7    3.00%    60.0%      1.2  cliff\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("Level03  hoop  yes            3     0%      0-4%   never    0.00%     0.0%      1.2  cliff\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("model: wins of the most forgiving of 8 winning plans in 100 tries, the release point off by a Gaussian 20 px"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("model curve: 3 breaks between 90% (Level01) and 0% (Level03)\n"
+                         "  Level02 is a cliff after Level01 (30% after 90%)\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("share curve: "), std::string::npos) << "the share's own verdict is kept: " << table;
+}
+
+TEST(ShareChart, WithTheModelTheBarsAreItsWinRates) {
+    const std::vector<LevelReport> reports = {aimed(report("Level01", LevelKind::Loop, true, 1, 40, 100, 2000), 80, 100),
+                                              aimed(report("Level02", LevelKind::Loop, true, 1, 20, 100, 2000), 40, 100)};
+    const engine::PixelImage image = drawShareChart(reports);
+    const float slot = static_cast<float>(image.width - 200) / 2.f;
+    // Just left of the middle, clear of the interval's whisker.
+    const int x1 = static_cast<int>(100 + slot * 0.5f) - 10, x2 = static_cast<int>(100 + slot * 1.5f) - 10;
+    int axis = -1;
+    for (int y = 0; y < image.height && axis < 0; ++y)
+        if (image.at(x1, y) == kChartLoopColour) axis = y;
+    ASSERT_GE(axis, 0);
+    auto barTop = [&](int x) {
+        int y = axis;
+        while (y < image.height && image.at(x, y) == kChartLoopColour) ++y;
+        return y - axis;
+    };
+    EXPECT_NEAR(barTop(x1), 2 * barTop(x2), 3) << "80% is twice 40%";
+    // On a 0-100% axis over the 420-pixel plot.
+    EXPECT_NEAR(barTop(x1), 0.8 * 420, 4);
 }
 
 TEST(ShareChart, DrawsABarPerLevelInItsKindsColourWithTheTitleAbove) {

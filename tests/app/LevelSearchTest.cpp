@@ -248,3 +248,58 @@ TEST(PickCandidates, TakesDifferentThrowsBeforeNearCopiesOfTheBest) {
     EXPECT_EQ(pickCandidates({best, copy, other, third}, 3), (std::vector<Throw>{best, other, third}));
     EXPECT_EQ(pickCandidates({best, copy, other}, 3), (std::vector<Throw>{best, other, copy}));
 }
+
+TEST(LevelSearch, TheAimModelKeepsTheWinningPlanThatANoisyHandWinsMostOften) {
+    FakeLoop level;
+    level.goal = 1;
+    level.width = 1.2f;
+    SearchSettings s = quick();
+    s.samples = 200;
+    s.aimPlans = 8;
+    s.aimTries = 24;
+    s.aimMeasure = 40;
+    s.aim.sigma = 60.f;
+    const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, s, level.evaluator());
+    ASSERT_TRUE(r.winnable) << r.note;
+    ASSERT_TRUE(r.aimMeasured());
+    EXPECT_EQ(r.plansTried, 8);
+    EXPECT_FLOAT_EQ(r.aimSigma, 60.f);
+    ASSERT_EQ(r.plan.size(), 1u);
+
+    // Measured here over many tries, the plan kept is at least about as forgiving as the first win found.
+    auto rate = [&](const std::vector<TimedThrow>& plan) {
+        int wins = 0;
+        for (std::uint64_t k = 0; k < 2000; ++k) wins += level.lands(noisyTry(plan, s.aim, 77 + k).front().aim) ? 1 : 0;
+        return wins / 2000.0;
+    };
+    EXPECT_GE(rate(r.plan), rate(r.solution) - 0.05);
+
+    // The rate reported is a fresh count over the last tries: noisy copies of the plan, as many as asked.
+    ASSERT_GE(level.seen.size(), 40u);
+    int wins = 0;
+    for (size_t i = level.seen.size() - 40; i < level.seen.size(); ++i) {
+        const Attempt& a = level.seen[i];
+        ASSERT_EQ(a.throws.size(), 1u);
+        EXPECT_EQ(a.throws[0].aim.power, r.plan[0].aim.power);
+        EXPECT_EQ(a.throws[0].frame, r.plan[0].frame);
+        wins += level.lands(a.throws[0].aim) ? 1 : 0;
+    }
+    EXPECT_EQ(r.aimTries, 40);
+    EXPECT_EQ(r.aimWins, wins);
+    EXPECT_GT(wins, 0);
+    EXPECT_LT(wins, 40) << "a 60 px miss loses some tries on this loop";
+    EXPECT_DOUBLE_EQ(r.aimExpectedThrows(), 40.0 / wins);
+}
+
+TEST(LevelSearch, WithoutAimTriesTheModelPlaysNothing) {
+    FakeLoop level;
+    level.goal = 1;
+    SearchSettings s = quick();
+    const long with = searchLevel({"Loop", 20.f, 160.f, 0.5f}, s, level.evaluator()).plays;
+    s.aimTries = 0;
+    const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, s, level.evaluator());
+    EXPECT_TRUE(r.winnable);
+    EXPECT_FALSE(r.aimMeasured());
+    EXPECT_EQ(r.plansTried, 0);
+    EXPECT_EQ(r.plays, with - 2 * 4 - 8) << "two plans of four tries and eight fresh ones fewer";
+}

@@ -1,6 +1,8 @@
 // The level bot from the outside.
 //   e2e_levelcheck shipped <quorvik> <assets>   the coarse check over the shipped levels wins every one,
-//                                               and each written solution replays to a win in a fresh run
+//                                               and each written solution replays to a win in a fresh run;
+//                                               each level's row carries the aim model's rate and interval,
+//                                               and the model curve's verdict is told without failing the run
 //   e2e_levelcheck unwinnable <quorvik> <assets> a level with nothing to score on is reported and fails
 //                                               the run; an unknown level is bad input
 #include "ProcessSupport.hpp"
@@ -76,6 +78,9 @@ int shipped(const std::string& quorvik, const fs::path& assets) {
     const std::string table = readFile(dir / "table.txt");
     check(code == 0, "levelcheck --coarse exits with 0 over the shipped levels (it exited with " + std::to_string(code) + "):\n" + table);
     check(table.rfind("level", 0) == 0, "the table starts with its header");
+    // A glance of a few tries: whatever the model curve's verdict, the run's exit says only whether every level was won.
+    check(table.find("\nmodel curve: ") != std::string::npos, "the table judges the model's curve");
+    check(table.find("\nshare curve: ") != std::string::npos, "the table still judges the share's curve");
 
     for (const json& name : list["Scenes"]) {
         const std::string level = name.get<std::string>();
@@ -85,6 +90,18 @@ int shipped(const std::string& quorvik, const fs::path& assets) {
             check(row[1] == "loop" || row[1] == "hoop", level + "'s kind is loop or hoop");
             check(row[2] == "yes", level + " is winnable");
             check(std::atoi(row[3].c_str()) >= 1, level + " needs at least one throw");
+        }
+        check(row.size() >= 10, level + "'s row has the model's columns");
+        if (row.size() >= 10) {
+            const double rate = std::atof(row[4].c_str());
+            check(row[4].back() == '%' && rate >= 0 && rate <= 100, level + "'s model rate is a percentage (" + row[4] + ")");
+            // Whole percents each side, so within a percent of rounding.
+            const size_t dash = row[5].find('-');
+            check(dash != std::string::npos && row[5].back() == '%' && std::atof(row[5].c_str()) <= rate + 1.0 &&
+                      std::atof(row[5].c_str() + dash + 1) >= rate - 1.0,
+                  level + "'s interval holds its rate (" + row[5] + ")");
+            check(row[6] == "never" || std::atof(row[6].c_str()) >= std::atof(row[3].c_str()),
+                  level + " expects at least its plan's throws to a win (" + row[6] + ")");
         }
         check(readFile(dir / "progress.txt").find("] " + level + ": won in ") != std::string::npos, "the progress names " + level + "'s win");
         const fs::path script = solutions / (level + ".json");
