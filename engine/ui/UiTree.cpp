@@ -53,7 +53,10 @@ void findParts(const SceneObject& o, Parts& parts) {
     }
 }
 
-void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, std::vector<Visit>* out) {
+// parentRect: the rect o's parent gives its children, passed down so no rect works out its
+// ancestors' rects again.
+void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, const UiRect::LocalRect& parentRect,
+          std::vector<Visit>* out) {
     if (o.isDestroyed() || !o.activeSelf()) return;
     Parts parts;
     findParts(o, parts);
@@ -67,8 +70,8 @@ void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, std::ve
     if (canvasRect) {
         rect = *canvasRect;
     } else if (parts.rect) {
-        parts.rect->sync();
-        rect = parts.rect->screenBounds();
+        parts.rect->syncUnder(parentRect);
+        rect = parts.rect->screenBoundsOf(parts.rect->localRectUnder(parentRect));
     } else {
         const Vector3 p = o.transform().position();
         rect = {p.x, p.y, 0.f, 0.f};
@@ -79,14 +82,16 @@ void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, std::ve
             out->push_back({g, UiDrawContext{rect, Vector2{s.x, s.y}, state.alpha, state.clip}, state.blocksRaycasts});
     }
     if (parts.mask) state.clip = state.clip ? state.clip->intersect(rect) : rect;
-    for (Transform* child : o.transform().children()) walk(child->object(), state, nullptr, out);
+    if (o.transform().children().empty()) return;
+    const UiRect::LocalRect forChildren = UiRect::rectForChildren(o, parentRect);
+    for (Transform* child : o.transform().children()) walk(child->object(), state, nullptr, forChildren, out);
 }
 
 void walkAll(std::vector<Visit>* out) {
     for (Canvas* canvas : activeCanvases()) {
         canvas->refresh();
         const ScreenRect screen = canvas->screenRect();
-        walk(canvas->object(), WalkState{}, &screen, out);
+        walk(canvas->object(), WalkState{}, &screen, UiRect::parentRect(canvas->object()), out);
     }
 }
 
