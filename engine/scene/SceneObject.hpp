@@ -70,9 +70,29 @@ public:
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+        forEachComponent<T>([&out](T& t) { out.push_back(&t); });
         return out;
+    }
+    // Calls f for each component that is a T and is not being destroyed, in the list's order. The
+    // matches by type are remembered until the list changes; f must not add or remove components.
+    template <class T, class F>
+    void forEachComponent(F&& f) const {
+        const void* key = &detail::componentTypeKey<T>;
+        const TypeList* list = nullptr;
+        for (const TypeList& l : typeLists_)
+            if (l.key == key) {
+                list = &l;
+                break;
+            }
+        if (!list) {
+            TypeList made{key, {}};
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) made.matches.push_back({c.get(), t});
+            typeLists_.push_back(std::move(made));
+            list = &typeLists_.back();
+        }
+        for (const auto& [component, cast] : list->matches)
+            if (!component->isDestroyed()) f(*static_cast<T*>(cast));
     }
     // This object and its descendants, depth first; inactive objects only when asked.
     template <class T>
@@ -117,6 +137,12 @@ private:
         void* cast;
     };
 
+    // Every component that is the type, as the casts found them.
+    struct TypeList {
+        const void* key;
+        std::vector<std::pair<Component*, void*>> matches;
+    };
+
     template <class T>
     T* findComponent() const {
         for (const auto& c : components_)
@@ -124,7 +150,10 @@ private:
         return nullptr;
     }
     // The component list changed: forget the remembered lookups.
-    void componentsChanged() { typeHits_.clear(); }
+    void componentsChanged() {
+        typeHits_.clear();
+        typeLists_.clear();
+    }
     // Recomputes activeInHierarchy for this object and its subtree from the parent's flag.
     void refreshActiveInHierarchy();
     template <class T>
@@ -141,6 +170,7 @@ private:
     bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<TypeHit> typeHits_;
+    mutable std::vector<TypeList> typeLists_;
 };
 
 }  // namespace engine

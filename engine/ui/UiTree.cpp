@@ -35,22 +35,20 @@ struct Parts {
     std::vector<Graphic*> graphics;
 };
 
+// The part types are unrelated (no component is two of them), so each is looked up on its own through
+// the object's remembered lookups instead of casting every component to every type each frame.
 void findParts(const SceneObject& o, Parts& parts) {
-    for (const auto& owned : o.components()) {
-        Component* c = owned.get();
-        if (c->isDestroyed()) continue;
-        if (auto* r = dynamic_cast<UiRect*>(c)) {
-            if (!parts.rect) parts.rect = r;
-        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
-            if (g->enabled()) parts.graphics.push_back(g);
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
-            if (group->enabled()) parts.groups.push_back(group);
-        } else if (auto* grid = dynamic_cast<GridLayout*>(c)) {
-            if (grid->enabled() && !parts.grid) parts.grid = grid;
-        } else if (auto* mask = dynamic_cast<RectMask*>(c)) {
-            parts.mask = parts.mask || mask->enabled();
-        }
-    }
+    parts.rect = o.getComponent<UiRect>();
+    o.forEachComponent<Graphic>([&](Graphic& g) {
+        if (g.enabled()) parts.graphics.push_back(&g);
+    });
+    o.forEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+        if (g.enabled()) parts.groups.push_back(&g);
+    });
+    o.forEachComponent<GridLayout>([&](GridLayout& g) {
+        if (g.enabled() && !parts.grid) parts.grid = &g;
+    });
+    o.forEachComponent<RectMask>([&](RectMask& m) { parts.mask = parts.mask || m.enabled(); });
 }
 
 // parentRect: the rect o's parent gives its children, passed down so no rect works out its
