@@ -37,16 +37,18 @@ struct Parts {
 
 // The part types are unrelated (no component is two of them), so each is looked up on its own through
 // the object's remembered lookups instead of casting every component to every type each frame.
-void findParts(const SceneObject& o, Parts& parts) {
+// Laying out needs only the rect and the grid; the rest is for drawing and hit tests.
+void findParts(const SceneObject& o, Parts& parts, bool drawing) {
     parts.rect = o.getComponent<UiRect>();
+    o.forEachComponent<GridLayout>([&](GridLayout& g) {
+        if (g.enabled() && !parts.grid) parts.grid = &g;
+    });
+    if (!drawing) return;
     o.forEachComponent<Graphic>([&](Graphic& g) {
         if (g.enabled()) parts.graphics.push_back(&g);
     });
     o.forEachComponent<CanvasGroup>([&](CanvasGroup& g) {
         if (g.enabled()) parts.groups.push_back(&g);
-    });
-    o.forEachComponent<GridLayout>([&](GridLayout& g) {
-        if (g.enabled() && !parts.grid) parts.grid = &g;
     });
     o.forEachComponent<RectMask>([&](RectMask& m) { parts.mask = parts.mask || m.enabled(); });
 }
@@ -57,18 +59,20 @@ void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, const U
           std::vector<Visit>* out) {
     if (o.isDestroyed() || !o.activeSelf()) return;
     Parts parts;
-    findParts(o, parts);
+    findParts(o, parts, out != nullptr);
     for (const CanvasGroup* g : parts.groups) {
         if (g->ignoreParentGroups()) state = WalkState{1.f, true, state.clip};
         state.alpha *= g->alpha();
         state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts();
     }
     if (parts.grid) parts.grid->arrange();
+    if (!canvasRect && parts.rect) parts.rect->syncUnder(parentRect);
     ScreenRect rect;
-    if (canvasRect) {
+    if (!out) {
+        // Laying out only: no screen rect is wanted.
+    } else if (canvasRect) {
         rect = *canvasRect;
     } else if (parts.rect) {
-        parts.rect->syncUnder(parentRect);
         rect = parts.rect->screenBoundsOf(parts.rect->localRectUnder(parentRect));
     } else {
         const Vector3 p = o.transform().position();
