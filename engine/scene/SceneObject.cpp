@@ -58,6 +58,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
 Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.ownerActive_ = &activeInHierarchy_;
     components_.push_back(std::move(component));
     componentsChanged();
     if (scene_->isLive()) scenes().onComponentAdded(c);
@@ -72,10 +73,6 @@ const std::string& Component::typeName() const {
     static const std::string unregistered = "Component";
     const ReflectedType* type = types().find(std::type_index(typeid(*this)));
     return type ? type->name : unregistered;
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !isDestroyed() && object_ && object_->activeInHierarchy();
 }
 
 void Component::setEnabled(bool enabled) {
