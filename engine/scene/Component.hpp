@@ -38,7 +38,9 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Read in every update pass for every component: the owner's active-in-hierarchy flag is read
+    // through a pointer to it, so the check needs no call.
+    bool isActiveAndEnabled() const { return enabled_ && !isDestroyed() && ownerActive_ && *ownerActive_; }
 
     // The registered type name ("Ball"), or "Component" for an unregistered type.
     const std::string& typeName() const;
@@ -73,6 +75,7 @@ private:
     friend class SceneManager;
 
     SceneObject* object_ = nullptr;
+    const bool* ownerActive_ = nullptr;  // the owner's active-in-hierarchy flag
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

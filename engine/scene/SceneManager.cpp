@@ -222,6 +222,7 @@ SceneObject& SceneManager::cloneInto(Scene& scene, const SceneObject& original, 
             dst.tag = src.tag;
             dst.layer = src.layer;
             dst.activeSelf_ = src.activeSelf_;
+            dst.refreshActiveInHierarchy();
             dst.transform().setLocalPosition(src.transform().localPosition());
             dst.transform().setLocalRotation(src.transform().localRotation());
             dst.transform().setLocalScale(src.transform().localScale());
@@ -351,8 +352,9 @@ void SceneManager::flushDestroyed() {
             disableComponent(*c);
             if (c->awoken_) c->onDestroy();
             std::erase(live_, c);
-            auto& list = c->object().components_;
-            std::erase_if(list, [c](const auto& owned) { return owned.get() == c; });
+            SceneObject& owner = c->object();
+            std::erase_if(owner.components_, [c](const auto& owned) { return owned.get() == c; });
+            owner.componentsChanged();
         }
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();

@@ -14,16 +14,20 @@ SceneObject::~SceneObject() {
     endLife();
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->object().activeSelf_) return false;
-    return true;
+void SceneObject::refreshActiveInHierarchy() {
+    const Transform* p = transform_.parent();
+    const bool now = activeSelf_ && (!p || p->object().activeInHierarchy_);
+    // An unchanged flag leaves the subtree's flags as they stand.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_.children()) child->object().refreshActiveInHierarchy();
 }
 
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    refreshActiveInHierarchy();
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive && scene_->isLive()) scenes().onActiveChanged(*this, nowActive);
 }
@@ -54,7 +58,9 @@ SceneObject* SceneObject::find(std::string_view path) const {
 Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.ownerActive_ = &activeInHierarchy_;
     components_.push_back(std::move(component));
+    componentsChanged();
     if (scene_->isLive()) scenes().onComponentAdded(c);
     return c;
 }
@@ -67,10 +73,6 @@ const std::string& Component::typeName() const {
     static const std::string unregistered = "Component";
     const ReflectedType* type = types().find(std::type_index(typeid(*this)));
     return type ? type->name : unregistered;
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !isDestroyed() && object_ && object_->activeInHierarchy();
 }
 
 void Component::setEnabled(bool enabled) {

@@ -12,6 +12,12 @@ namespace engine {
 
 class Scene;
 
+namespace detail {
+// One address per component type: the key of a scene object's type lookups.
+template <class T>
+inline constexpr char componentTypeKey = 0;
+}  // namespace detail
+
 class SceneObject final : public Object {
 public:
     SceneObject(Scene& scene, std::string name);
@@ -26,7 +32,8 @@ public:
     Scene& scene() const { return *scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept as a flag: activation and reparenting bring the subtree up to date.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Switches the object on or off; components of the subtree get onEnable/onDisable as their
     // active-in-hierarchy state changes.
     void setActive(bool active);
@@ -37,18 +44,55 @@ public:
     // A descendant by name, or by a path of names separated by '/'.
     SceneObject* find(std::string_view path) const;
 
+    // The first component that is a T (a derived type counts). The first match by type is remembered
+    // per type until the list changes; only when that one is being destroyed is the list searched again.
     template <class T>
     T* getComponent() const {
+        const void* key = &detail::componentTypeKey<T>;
+        for (const TypeHit& hit : typeHits_) {
+            if (hit.key != key) continue;
+            if (!hit.component) return nullptr;
+            if (!hit.component->isDestroyed()) return static_cast<T*>(hit.cast);
+            return findComponent<T>();
+        }
+        Component* first = nullptr;
+        T* cast = nullptr;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                first = c.get();
+                cast = t;
+                break;
+            }
+        typeHits_.push_back({key, first, cast});
+        if (first && first->isDestroyed()) return findComponent<T>();
+        return cast;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+        forEachComponent<T>([&out](T& t) { out.push_back(&t); });
         return out;
+    }
+    // Calls f for each component that is a T and is not being destroyed, in the list's order. The
+    // matches by type are remembered until the list changes; f must not add or remove components.
+    template <class T, class F>
+    void forEachComponent(F&& f) const {
+        const void* key = &detail::componentTypeKey<T>;
+        const TypeList* list = nullptr;
+        for (const TypeList& l : typeLists_)
+            if (l.key == key) {
+                list = &l;
+                break;
+            }
+        if (!list) {
+            TypeList made{key, {}};
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) made.matches.push_back({c.get(), t});
+            typeLists_.push_back(std::move(made));
+            list = &typeLists_.back();
+        }
+        for (const auto& [component, cast] : list->matches)
+            if (!component->isDestroyed()) f(*static_cast<T*>(cast));
     }
     // This object and its descendants, depth first; inactive objects only when asked.
     template <class T>
@@ -83,6 +127,35 @@ public:
 private:
     friend class SceneManager;
     friend class Scene;
+    friend class Transform;
+
+    // A remembered lookup: the first component that is the type (whether or not it is being
+    // destroyed), as the cast found it; nullptr when the object has none.
+    struct TypeHit {
+        const void* key;
+        Component* component;
+        void* cast;
+    };
+
+    // Every component that is the type, as the casts found them.
+    struct TypeList {
+        const void* key;
+        std::vector<std::pair<Component*, void*>> matches;
+    };
+
+    template <class T>
+    T* findComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+        return nullptr;
+    }
+    // The component list changed: forget the remembered lookups.
+    void componentsChanged() {
+        typeHits_.clear();
+        typeLists_.clear();
+    }
+    // Recomputes activeInHierarchy for this object and its subtree from the parent's flag.
+    void refreshActiveInHierarchy();
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (includeInactive || activeInHierarchy())
@@ -94,7 +167,10 @@ private:
     Scene* scene_;
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<TypeHit> typeHits_;
+    mutable std::vector<TypeList> typeLists_;
 };
 
 }  // namespace engine

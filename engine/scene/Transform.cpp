@@ -1,5 +1,7 @@
 #include "engine/scene/Transform.hpp"
 
+#include "engine/scene/SceneObject.hpp"
+
 #include <algorithm>
 
 namespace engine {
@@ -107,6 +109,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_->refreshActiveInHierarchy();
     if (keepWorld) {
         localPosition_ = parent_ ? Vector3(glm::inverse(parent_->localToWorld()) * glm::vec4(worldPos, 1.f)) : worldPos;
         localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot;

@@ -58,9 +58,31 @@ UiRect::LocalRect UiRect::localRect() {
     return {-pivot_.value * s, s};
 }
 
+UiRect::LocalRect UiRect::localRectUnder(const LocalRect& parent) {
+    if (const Canvas* c = drivingCanvas()) {
+        const Vector2 s = c->size();
+        return {-0.5f * s, s};
+    }
+    const Vector2 s = parent.size * (anchorMax_.value - anchorMin_.value) + sizeDelta_.value;
+    return {-pivot_.value * s, s};
+}
+
+UiRect::LocalRect UiRect::rectForChildren(const SceneObject& object, const LocalRect& objectsParent) {
+    if (const Canvas* c = object.getComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) {
+        const Vector2 s = c->size();
+        return {-0.5f * s, s};
+    }
+    if (UiRect* r = object.getComponent<UiRect>()) return r->localRectUnder(objectsParent);
+    return {};
+}
+
 void UiRect::sync() {
     if (drivingCanvas()) return;
-    const LocalRect parent = parentRectOf(object());
+    syncUnder(parentRectOf(object()));
+}
+
+void UiRect::syncUnder(const LocalRect& parent) {
+    if (drivingCanvas()) return;
     Vector3 local = transform().localPosition();
     if (!synced_ || local != syncedLocal_) {
         // First sight of the transform, or code moved it: the transform is the truth.
@@ -138,8 +160,9 @@ ScreenRect UiRect::worldRect() {
     return screenBounds();
 }
 
-ScreenRect UiRect::screenBounds() {
-    const LocalRect r = localRect();
+ScreenRect UiRect::screenBounds() { return screenBoundsOf(localRect()); }
+
+ScreenRect UiRect::screenBoundsOf(const LocalRect& r) {
     const Matrix4& m = transform().localToWorld();
     Vector2 lo{0.f}, hi{0.f};
     const Vector2 corners[4] = {r.min, {r.min.x + r.size.x, r.min.y}, {r.min.x, r.min.y + r.size.y}, r.min + r.size};

@@ -67,6 +67,16 @@ public:
     // rect. The UI calls it top-down each frame; reading a rect does it for the chain of parents.
     void sync();
 
+    // The UI's top-down walk hands each rect its parent's rect instead of working it out again from
+    // every ancestor: the same as sync(), localRect() and screenBounds(), given the parent's rect.
+    void syncUnder(const LocalRect& parent);
+    LocalRect localRectUnder(const LocalRect& parent);
+    ScreenRect screenBoundsOf(const LocalRect& own);
+    // The rect `object` gives its children (the rect a child's anchors stand in), given the rect of
+    // `object`'s own parent.
+    static LocalRect rectForChildren(const SceneObject& object, const LocalRect& objectsParent);
+    static LocalRect parentRect(const SceneObject& object) { return parentRectOf(object); }
+
     void awake() override;
 
     // Called when a scene file or a clone writes a layout field.

@@ -35,40 +35,45 @@ struct Parts {
     std::vector<Graphic*> graphics;
 };
 
-void findParts(const SceneObject& o, Parts& parts) {
-    for (const auto& owned : o.components()) {
-        Component* c = owned.get();
-        if (c->isDestroyed()) continue;
-        if (auto* r = dynamic_cast<UiRect*>(c)) {
-            if (!parts.rect) parts.rect = r;
-        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
-            if (g->enabled()) parts.graphics.push_back(g);
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
-            if (group->enabled()) parts.groups.push_back(group);
-        } else if (auto* grid = dynamic_cast<GridLayout*>(c)) {
-            if (grid->enabled() && !parts.grid) parts.grid = grid;
-        } else if (auto* mask = dynamic_cast<RectMask*>(c)) {
-            parts.mask = parts.mask || mask->enabled();
-        }
-    }
+// The part types are unrelated (no component is two of them), so each is looked up on its own through
+// the object's remembered lookups instead of casting every component to every type each frame.
+// Laying out needs only the rect and the grid; the rest is for drawing and hit tests.
+void findParts(const SceneObject& o, Parts& parts, bool drawing) {
+    parts.rect = o.getComponent<UiRect>();
+    o.forEachComponent<GridLayout>([&](GridLayout& g) {
+        if (g.enabled() && !parts.grid) parts.grid = &g;
+    });
+    if (!drawing) return;
+    o.forEachComponent<Graphic>([&](Graphic& g) {
+        if (g.enabled()) parts.graphics.push_back(&g);
+    });
+    o.forEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+        if (g.enabled()) parts.groups.push_back(&g);
+    });
+    o.forEachComponent<RectMask>([&](RectMask& m) { parts.mask = parts.mask || m.enabled(); });
 }
 
-void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, std::vector<Visit>* out) {
+// parentRect: the rect o's parent gives its children, passed down so no rect works out its
+// ancestors' rects again.
+void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, const UiRect::LocalRect& parentRect,
+          std::vector<Visit>* out) {
     if (o.isDestroyed() || !o.activeSelf()) return;
     Parts parts;
-    findParts(o, parts);
+    findParts(o, parts, out != nullptr);
     for (const CanvasGroup* g : parts.groups) {
         if (g->ignoreParentGroups()) state = WalkState{1.f, true, state.clip};
         state.alpha *= g->alpha();
         state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts();
     }
     if (parts.grid) parts.grid->arrange();
+    if (!canvasRect && parts.rect) parts.rect->syncUnder(parentRect);
     ScreenRect rect;
-    if (canvasRect) {
+    if (!out) {
+        // Laying out only: no screen rect is wanted.
+    } else if (canvasRect) {
         rect = *canvasRect;
     } else if (parts.rect) {
-        parts.rect->sync();
-        rect = parts.rect->screenBounds();
+        rect = parts.rect->screenBoundsOf(parts.rect->localRectUnder(parentRect));
     } else {
         const Vector3 p = o.transform().position();
         rect = {p.x, p.y, 0.f, 0.f};
@@ -79,14 +84,16 @@ void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, std::ve
             out->push_back({g, UiDrawContext{rect, Vector2{s.x, s.y}, state.alpha, state.clip}, state.blocksRaycasts});
     }
     if (parts.mask) state.clip = state.clip ? state.clip->intersect(rect) : rect;
-    for (Transform* child : o.transform().children()) walk(child->object(), state, nullptr, out);
+    if (o.transform().children().empty()) return;
+    const UiRect::LocalRect forChildren = UiRect::rectForChildren(o, parentRect);
+    for (Transform* child : o.transform().children()) walk(child->object(), state, nullptr, forChildren, out);
 }
 
 void walkAll(std::vector<Visit>* out) {
     for (Canvas* canvas : activeCanvases()) {
         canvas->refresh();
         const ScreenRect screen = canvas->screenRect();
-        walk(canvas->object(), WalkState{}, &screen, out);
+        walk(canvas->object(), WalkState{}, &screen, UiRect::parentRect(canvas->object()), out);
     }
 }
 
