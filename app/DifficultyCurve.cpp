@@ -12,6 +12,26 @@ std::string percent(double share) {
     return text;
 }
 
+// Between neighbouring levels on a curve: a rise beyond the sampling noise of the two, or a cliff (a fall
+// under kCliffRatio of the level before), marked on the later level and told as a problem. `value`,
+// `noise` and `name` take a position on the curve; `shown` writes a value; `moreOften` says what a rise
+// means ("scores more often than").
+template <class Value, class Noise, class Name, class Shown>
+void markSteps(CurveReport& curve, const std::vector<size_t>& on, Value value, Noise noise, Name name, Shown shown,
+               const std::string& moreOften) {
+    for (size_t k = 1; k < on.size(); ++k) {
+        const double before = value(k - 1), now = value(k);
+        if (now - before > kRiseSigmas * std::hypot(noise(k - 1), noise(k))) {
+            curve.marks[on[k]] = CurveMark::Rise;
+            curve.problems.push_back(name(k) + " " + moreOften + " " + name(k - 1) + " before it (" + shown(now) + " after " +
+                                     shown(before) + ")");
+        } else if (now < kCliffRatio * before) {
+            curve.marks[on[k]] = CurveMark::Cliff;
+            curve.problems.push_back(name(k) + " is a cliff after " + name(k - 1) + " (" + shown(now) + " after " + shown(before) + ")");
+        }
+    }
+}
+
 }  // namespace
 
 const char* toString(CurveMark mark) {
@@ -46,18 +66,8 @@ CurveReport assessCurve(const std::vector<LevelReport>& reports) {
     auto share = [&](size_t k) { return reports[on[k]].screenShare(); };
     auto name = [&](size_t k) { return reports[on[k]].level; };
 
-    for (size_t k = 1; k < on.size(); ++k) {
-        const double before = share(k - 1), now = share(k);
-        const double noise = std::hypot(shareError(reports[on[k - 1]]), shareError(reports[on[k]]));
-        if (now - before > kRiseSigmas * noise) {
-            curve.marks[on[k]] = CurveMark::Rise;
-            curve.problems.push_back(name(k) + " scores more often than " + name(k - 1) + " before it (" + percent(now) + " after " +
-                                     percent(before) + ")");
-        } else if (now < kCliffRatio * before) {
-            curve.marks[on[k]] = CurveMark::Cliff;
-            curve.problems.push_back(name(k) + " is a cliff after " + name(k - 1) + " (" + percent(now) + " after " + percent(before) + ")");
-        }
-    }
+    markSteps(curve, on, share, [&](size_t k) { return shareError(reports[on[k]]); }, name,
+              [](double v) { return percent(v); }, "scores more often than");
     // Flat runs: windows of kFlatRun levels whose last does not fall enough below the first; windows that
     // overlap make one run, told once.
     const size_t run = static_cast<size_t>(kFlatRun);
@@ -122,17 +132,7 @@ CurveReport assessAimCurve(const std::vector<LevelReport>& reports) {
         curve.problems.push_back(name(0) + " is won " + percent(rate(0)) + " of the time under the aim model, below the " +
                                  std::to_string(std::lround(kFirstLevelAimRate * 100.0)) + "% a first level needs");
     }
-    for (size_t k = 1; k < on.size(); ++k) {
-        const double before = rate(k - 1), now = rate(k);
-        if (now - before > kRiseSigmas * std::hypot(noise(k - 1), noise(k))) {
-            curve.marks[on[k]] = CurveMark::Rise;
-            curve.problems.push_back(name(k) + " is won more often than " + name(k - 1) + " before it (" + percent(now) + " after " +
-                                     percent(before) + ")");
-        } else if (now < kCliffRatio * before) {
-            curve.marks[on[k]] = CurveMark::Cliff;
-            curve.problems.push_back(name(k) + " is a cliff after " + name(k - 1) + " (" + percent(now) + " after " + percent(before) + ")");
-        }
-    }
+    markSteps(curve, on, rate, noise, name, percent, "is won more often than");
     const size_t last = on.size() - 1;
     if (last > 0 && rate(last) < kLastLevelAimRate) {
         if (curve.marks[on[last]] == CurveMark::None) curve.marks[on[last]] = CurveMark::Low;

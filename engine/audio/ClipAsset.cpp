@@ -40,16 +40,16 @@ std::optional<AudioClip> decodeWav(std::span<const std::byte> bytes, std::string
     if (bytes.empty()) return fail("the file is empty");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return fail(std::string("not a WAV sound: ") + SDL_GetError());
-    if (spec.freq <= 0 || spec.channels == 0) {
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &data, &length)) return fail(std::string("not a WAV sound: ") + SDL_GetError());
+    if (format.freq <= 0 || format.channels == 0) {
         SDL_FreeWAV(data);
         return fail("the sound has no sample rate or no channels");
     }
 
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);
+    SDL_AudioStream* stream = SDL_NewAudioStream(format.format, format.channels, format.freq, AUDIO_F32SYS, 1, format.freq);
     if (!stream) {
         SDL_FreeWAV(data);
         return fail(std::string("cannot convert the sound: ") + SDL_GetError());
@@ -62,7 +62,7 @@ std::optional<AudioClip> decodeWav(std::span<const std::byte> bytes, std::string
     SDL_FreeAudioStream(stream);
     if (got < 0) return fail(std::string("cannot convert the sound: ") + SDL_GetError());
     samples.resize(static_cast<std::size_t>(got) / sizeof(float));
-    return AudioClip{std::move(samples), spec.freq};
+    return AudioClip{std::move(samples), format.freq};
 }
 
 const AudioClip& audioClipAsset(const std::string& path, std::string* error) {
