@@ -30,7 +30,7 @@ seeds_for() {
     case "$1" in
         scene) echo assets/scenes assets/prefabs ;;
         data) echo assets/data assets/animations ;;
-        script) echo tests/e2e/solutions tests/e2e/scripts ;;
+        script) echo assets/plans tests/e2e/scripts ;;
         settings) echo fuzz/seeds/settings ;;
         *) echo "fuzz.sh: unknown target \"$1\" (scene, data, script, settings)" >&2; exit 2 ;;
     esac

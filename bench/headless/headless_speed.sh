@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 for level in $levels; do
-    script="$root/tests/e2e/solutions/$level.json"
+    script="$root/assets/plans/$level.json"
     [ -f "$script" ] || { echo "no stored solution $script" >&2; exit 1; }
     for ((r = 0; r < runs; ++r)); do
         i=0

@@ -74,7 +74,7 @@ const json* lastOfType(const std::vector<json>& trace, const std::string& type) 
 }
 
 std::vector<Case> cases() {
-    const std::string win = readFile(shippedAssets.parent_path() / "tests/e2e/solutions/Level01.json");
+    const std::string win = readFile(shippedAssets.parent_path() / "assets/plans/Level01.json");
     return {
         {.name = "SceneNumberBeyondADouble", .assets = {{"scenes/Level01.json", kept("scene/number-beyond-a-double.json")}},
          .exitCode = 2, .message = "scenes/Level01.json: objects[0].position[1]: the number 1e400 is out of range"},
