@@ -95,6 +95,7 @@ void callUi(const ScriptEvent& e) {
     else if (e.action == "LoadLevel") ui->LoadLevel(whole);
     else if (e.action == "RestartLevel") ui->RestartLevel();
     else if (e.action == "ShowDebug") ui->ShowDebug();
+    else if (e.action == "Hint") ui->Hint();
     else if (e.action == "SoundToggle" || e.action == "VibroToggle") {
         // The switches of the menu's settings panel, pressed as their buttons would.
         SoundVibroToggle* toggle = ui->object().getComponentInChildren<SoundVibroToggle>(true);

@@ -22,6 +22,7 @@
 #include "game/hand/CustomHand.hpp"
 #include "game/hand/DemoSceneHelper.hpp"
 #include "game/hand/HandDeviceOffset.hpp"
+#include "game/hint/HintGhost.hpp"
 #include "game/input/Mark.hpp"
 #include "game/input/PowerSlider.hpp"
 #include "game/input/ScreenControll.hpp"
@@ -82,6 +83,7 @@ void registerGameTypes() {
     t.component<DebugScreen>("DebugScreen");
     t.component<LevelButton>("LevelButton");
     t.component<Knob>("Knob");
+    t.component<HintGhost>("HintGhost");
     t.component<Fader>("Fader");
     t.component<SoundVibroToggle>("SoundVibroToggle");
     // Sound: the manager's channels are the engine's audio sources.

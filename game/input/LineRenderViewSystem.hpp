@@ -5,19 +5,15 @@
 
 #include "game/core/Components.hpp"
 #include "game/core/Injects.hpp"
+#include "game/input/ArcPreview.hpp"
 
 namespace Quorvik {
-
-inline constexpr float kArcSampleSpacing = 0.1f;  // seconds of flight between two samples
 
 class LineRenderViewSystem : public Injects, public engine::ecs::IRunSystem {
 public:
     void run() override;
 
 private:
-    void Draw();
-    void Hide();
-
     engine::ecs::Filter<engine::ecs::Inc<ViewDirectionEvent>> _filter{this};
 };
 

@@ -6,6 +6,7 @@
 #include "game/core/Components.hpp"
 #include "game/core/Helper.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/hint/HintGhost.hpp"
 #include "game/ui/SoundVibroToggle.hpp"
 
 namespace Quorvik {
@@ -61,6 +62,10 @@ void UI::ShowDebug() {
     if (DebugScreen) DebugScreen->object().setActive(!DebugScreen->object().activeSelf());
 }
 
+void UI::Hint() {
+    if (HintGhost* ghost = object().getComponentInChildren<HintGhost>(true)) ghost->Show();
+}
+
 // --- UIAction -----------------------------------------------------------------------------------
 
 void UIAction::describe(engine::Describe<UIAction>& d) { d.field("Operation", &UIAction::Operation).field("Value", &UIAction::Value); }
@@ -107,6 +112,7 @@ void UIAction::invoke(float sliderValue) {
     else if (Operation == "LoadLevel") ui->LoadLevel(Value);
     else if (Operation == "RestartLevel") ui->RestartLevel();
     else if (Operation == "ShowDebug") ui->ShowDebug();
+    else if (Operation == "Hint") ui->Hint();
     else engine::log("UIAction on \"" + object().name + "\": unknown operation \"" + Operation + "\"");
 }
 

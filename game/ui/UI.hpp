@@ -31,6 +31,8 @@ public:
     void LoadLevel(int index);
     void RestartLevel();
     void ShowDebug();
+    // Shows the level's plan as a ghost throw (the hint button); throws nothing.
+    void Hint();
 
     static void describe(engine::Describe<UI>& d);
 };
@@ -40,7 +42,7 @@ public:
 // the SoundVibroToggle on or above the control instead.
 class UIAction : public engine::Component {
 public:
-    // StartGame, ChangeSkin, ChangePower, LoadNextLevel, LoadLevel, RestartLevel, ShowDebug;
+    // StartGame, ChangeSkin, ChangePower, LoadNextLevel, LoadLevel, RestartLevel, ShowDebug, Hint;
     // SoundToggle, VibroToggle, SetParams
     std::string Operation;
     int Value = 0;          // the argument of ChangeSkin and LoadLevel
