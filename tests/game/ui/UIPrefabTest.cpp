@@ -69,7 +69,7 @@ TEST(UIPrefab, EveryControlCallsAnOperationAndFitsAThumb) {
         EXPECT_TRUE(o.getComponent<engine::Button>() || o.getComponent<engine::Slider>()) << o.name << " has nothing to press";
     }
     EXPECT_EQ(operations, (std::set<std::string>{"StartGame", "ChangeSkin", "ChangePower", "LoadNextLevel", "RestartLevel",
-                                                 "ShowDebug", "SoundToggle", "VibroToggle"}));
+                                                 "ShowDebug", "SoundToggle", "VibroToggle", "Hint"}));
     // Touch targets of at least 160 reference pixels each way.
     for (engine::Selectable* control : ui.object().getComponentsInChildren<engine::Selectable>(true)) {
         const engine::Vector2 size = control->object().getComponent<engine::UiRect>()->size();
