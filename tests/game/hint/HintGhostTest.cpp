@@ -79,7 +79,11 @@ TEST_F(Hint, TheGhostShowsTheNextThrowsArcAndThrowsNothing) {
     EXPECT_EQ(shown[0]["power"], 40.0);
     EXPECT_EQ(shown[0]["press"], nlohmann::json({540.0, 1500.0}));
     EXPECT_EQ(shown[0]["release"], nlohmann::json({600.0, 1000.0}));
-    EXPECT_TRUE(uitest::child(ui().object(), "GameScreen/PowerSlider/HandleArea/PowerMark").activeInHierarchy());
+    // The ring on the slider stands where the handle would be at the plan's power.
+    const engine::SceneObject& mark = uitest::child(ui().object(), "GameScreen/PowerSlider/HandleArea/PowerMark");
+    EXPECT_TRUE(mark.activeInHierarchy());
+    const engine::Slider& slider = *ui().GameScreen->PowerSlider;
+    EXPECT_NEAR(mark.getComponent<engine::UiRect>()->anchorMin().x, (40.f - slider.minValue()) / (slider.maxValue() - slider.minValue()), 1e-6f);
 
     frames(kToRelease);
     // The game's own preview, drawn for the plan's pull: on to the floor, with the marker there.
@@ -128,7 +132,13 @@ TEST_F(Hint, ARealPressEndsTheGhostAtOnceAndTheThrowIsThePlayers) {
     frames(60);  // mid-drag: the arc is up
     ASSERT_TRUE(line().enabled());
 
-    throwkit::press(*this, {300.f, 1400.f});
+    // Pressed right on the ghost finger: the press is the player's, on the play area.
+    const engine::SceneObject& finger = uitest::child(ui().object(), "GameScreen/Hint/Ghost/Finger");
+    const Vector2 onFinger{finger.transform().position().x, finger.transform().position().y};
+    const engine::Graphic* under = engine::raycastUi(onFinger);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->object().name, "TouchArea");
+    throwkit::press(*this, onFinger);
     EXPECT_FALSE(ghost().Playing());
     EXPECT_EQ(trace.ofType("hint").back()["state"], "cancelled");
     EXPECT_FALSE(line().enabled());
@@ -137,14 +147,15 @@ TEST_F(Hint, ARealPressEndsTheGhostAtOnceAndTheThrowIsThePlayers) {
 
     // The player's own drag takes over: its pull, its power, its ball.
     const float power = test::runtimeOf(*this).Power;
-    throwkit::moveTo(*this, {300.f, 1380.f});
-    throwkit::moveTo(*this, {280.f, 1000.f});
+    const Vector2 start = onFinger + Vector2{0.f, -20.f}, end = onFinger + Vector2{-20.f, -400.f};
+    throwkit::moveTo(*this, start);
+    throwkit::moveTo(*this, end);
     EXPECT_TRUE(line().enabled());
-    throwkit::release(*this, {280.f, 1000.f});
+    throwkit::release(*this, end);
     frames(10);
     const auto launches = trace.ofType("launch");
     ASSERT_EQ(launches.size(), 1u);
-    const Aim own = AimFromDrag({300.f, 1380.f}, {280.f, 1000.f}, {1080.f, 1920.f}, power);
+    const Aim own = AimFromDrag(start, end, {1080.f, 1920.f}, power);
     EXPECT_TRUE(throwkit::near(throwkit::vec3(launches[0]["velocity"]), own.DirectionMultiply, 1e-5f));
 }
 

@@ -105,6 +105,31 @@ TEST(UIPrefab, TheAimingAreaCoversTheScreenBehindTheGameScreensWidgets) {
     EXPECT_EQ(engine::pointerReceiverFor(&engine::raycastUi(onSlider)->object()), &ui.GameScreen->PowerSlider->object());
 }
 
+// The hint button sits where nothing else is: clear of every other panel of the game screen, below the
+// band where drags start (the level bot presses 330 px under the top), inside the screen.
+TEST(UIPrefab, TheHintButtonCoversNoOtherPanel) {
+    GameFixture fixture;
+    UI& ui = uitest::cloneUi(fixture);
+    ui.MenuScreen->Hide();
+    ui.GameScreen->Show();
+    engine::layoutUi();
+    const auto rectOf = [&](const char* path) { return child(ui.GameScreen->object(), path).getComponent<engine::UiRect>()->worldRect(); };
+    const engine::ScreenRect hint = rectOf("HintPanel");
+    EXPECT_GE(hint.x, 0.f);
+    EXPECT_GE(hint.y, 0.f);
+    EXPECT_LE(hint.xMax(), 1080.f);
+    EXPECT_LT(hint.yMax(), 1920.f - 330.f);
+    for (const char* other : {"HUD", "Fails", "Tutorial", "PowerLabel", "PowerSlider", "SkinPicker"}) {
+        const engine::ScreenRect r = rectOf(other);
+        const bool apart = hint.xMax() <= r.x || r.xMax() <= hint.x || hint.yMax() <= r.y || r.yMax() <= hint.y;
+        EXPECT_TRUE(apart) << "the hint's panel overlaps " << other;
+    }
+    // What the ghost draws never takes a press: the player's own drag starts wherever the ghost is.
+    for (engine::Graphic* g : child(ui.GameScreen->object(), "Hint").getComponentsInChildren<engine::Graphic>(true))
+        EXPECT_FALSE(g->raycastTarget()) << g->object().name;
+    EXPECT_FALSE(child(ui.GameScreen->object(), "PowerSlider/HandleArea/PowerMark").getComponent<engine::Graphic>()->raycastTarget());
+}
+
 TEST(UIPrefab, ALevelClonesItFromTheTuningData) {
     GameFixture fixture;
     uitest::Level level = uitest::startLevel(fixture);
