@@ -58,6 +58,7 @@ void HintGhost::describe(engine::Describe<HintGhost>& d) {
         .field("Finger", &HintGhost::Finger)
         .field("PressMark", &HintGhost::PressMark)
         .field("Trail", &HintGhost::Trail)
+        .field("Label", &HintGhost::Label)
         .field("Caption", &HintGhost::Caption)
         .field("PowerMark", &HintGhost::PowerMark)
         .field("PowerSlider", &HintGhost::PowerSlider)
@@ -121,17 +122,17 @@ void HintGhost::Show() {
     if (GhostGroup) GhostGroup->setAlpha(0.f);
     for (const engine::Ref<engine::SceneObject>& dot : Trail)
         if (dot) dot->setActive(false);
-    if (Caption) {
-        const std::size_t n = _plan->Throws.size();
-        Caption->setText(n > 1 ? "Throw " + std::to_string(_index + 1) + " of " + std::to_string(n) : std::string());
+    const std::size_t n = _plan->Throws.size();
+    if (Caption) Caption->setText(n > 1 ? "Throw " + std::to_string(_index + 1) + " of " + std::to_string(n) : std::string());
+    if (Label) {
+        Label->setActive(n > 1);
         // Beside the press ring, on the side with more room (the marks and the HUD are above it).
         const bool right = t.Press.x < kPlanScreenWidth / 2.f;
-        if (engine::UiRect* rect = Caption->object().getComponent<engine::UiRect>()) {
+        if (engine::UiRect* rect = Label->getComponent<engine::UiRect>()) {
             rect->setAnchors({right ? 1.f : 0.f, 0.5f}, {right ? 1.f : 0.f, 0.5f});
             rect->setPivot({right ? 0.f : 1.f, 0.5f});
             rect->setAnchoredPosition({right ? 12.f : -12.f, 0.f});
         }
-        Caption->setAlign(right ? engine::TextAlign::Left : engine::TextAlign::Right);
     }
     if (PowerMark) {
         // Where the slider's handle sits at the plan's power.
@@ -166,7 +167,6 @@ void HintGhost::Place(const HintPose& pose) {
     };
     if (Finger) Finger->transform().setPosition(at(pose.Finger));
     if (PressMark) PressMark->transform().setPosition(at(t.Press));
-    if (Caption) Caption->transform().setPosition(at(t.Press));
     // The dots sit evenly along the whole path and show once the finger has passed them.
     const float length = HintPathLength(t);
     for (std::size_t i = 0; i < Trail.size(); ++i) {

@@ -35,7 +35,8 @@ public:
     engine::Ref<engine::SceneObject> Finger;     // the ghost fingertip
     engine::Ref<engine::SceneObject> PressMark;  // where the finger went down
     std::vector<engine::Ref<engine::SceneObject>> Trail;  // dots along the path, shown as the finger passes
-    engine::Ref<engine::Text> Caption;           // "Throw 2 of 3" above the press, for plans of several throws
+    engine::Ref<engine::SceneObject> Label;      // beside the press ring, for plans of several throws:
+    engine::Ref<engine::Text> Caption;           // "Throw 2 of 3"
     engine::Ref<engine::UiRect> PowerMark;       // on the power slider's handle area, at the plan's power
     engine::Ref<engine::Slider> PowerSlider;     // read only: its range places the power mark
 
