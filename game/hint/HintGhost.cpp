@@ -62,6 +62,8 @@ void HintGhost::describe(engine::Describe<HintGhost>& d) {
         .field("Caption", &HintGhost::Caption)
         .field("PowerMark", &HintGhost::PowerMark)
         .field("PowerSlider", &HintGhost::PowerSlider)
+        .field("PowerHandle", &HintGhost::PowerHandle)
+        .field("PowerTime", &HintGhost::PowerTime, {0.f, 10.f})
         .field("PressTime", &HintGhost::PressTime, {0.f, 10.f})
         .field("DragTime", &HintGhost::DragTime, {0.f, 10.f})
         .field("HoldTime", &HintGhost::HoldTime, {0.f, 30.f})
@@ -144,6 +146,12 @@ void HintGhost::Show() {
         PowerMark->object().setActive(true);
     }
     Place(HintPoseAt(t, 0.f));
+    _powerFirst = false;
+    if (PowerSlider && PowerHandle && PowerMark && PowerTime > 0.f) {
+        const float range = PowerSlider->maxValue() - PowerSlider->minValue();
+        _powerFirst = std::abs(PowerSlider->value() - t.Power) > 0.005f * range;
+    }
+    if (_powerFirst) ShowPowerSlide(0.f);
 
     if (engine::tracing()) {
         const Aim aim = HintAim(t);
@@ -188,37 +196,46 @@ void HintGhost::update() {
         return;
     }
     _time += engine::time().realDeltaTime();
-    const float dragEnd = PressTime + DragTime;
-    const float holdEnd = dragEnd + HoldTime;
-    const float end = holdEnd + FadeTime;
-    if (_time >= end) {
-        Stop("done");
-        return;
-    }
-    const float progress = _time < PressTime ? 0.f : DragTime > 0.f ? Smooth((_time - PressTime) / DragTime) : 1.f;
-    const float alpha = _time < PressTime ? (PressTime > 0.f ? _time / PressTime : 1.f)
-                        : _time < holdEnd ? 1.f
-                                          : 1.f - (_time - holdEnd) / std::max(FadeTime, 1e-6f);
-    if (GhostGroup) GhostGroup->setAlpha(alpha);
-    // The finger comes down on the press, a little larger first.
-    if (Finger) {
-        const float s = _time < PressTime ? 1.f + 0.4f * (1.f - Smooth(_time / std::max(PressTime, 1e-6f))) : 1.f;
-        Finger->transform().setLocalScale({s, s, 1.f});
-    }
     if (PowerMark) {
         const float pulse = 1.f + 0.12f * std::sin(_time * 2.f * kPi * 1.5f);
         PowerMark->transform().setLocalScale({pulse, pulse, 1.f});
     }
+    // First, when the player's slider is elsewhere, the finger slides the handle over to the plan's
+    // power (the slider itself does not move); then the throw.
+    float time = _time;
+    if (_powerFirst) {
+        if (time < PowerTime) {
+            ShowPowerSlide(time);
+            return;
+        }
+        time -= PowerTime;
+    }
+    const float dragEnd = PressTime + DragTime;
+    const float holdEnd = dragEnd + HoldTime;
+    const float end = holdEnd + FadeTime;
+    if (time >= end) {
+        Stop("done");
+        return;
+    }
+    const float progress = time < PressTime ? 0.f : DragTime > 0.f ? Smooth((time - PressTime) / DragTime) : 1.f;
+    const float fadeIn = _powerFirst || PressTime <= 0.f ? 1.f : time / PressTime;
+    const float alpha = time < PressTime ? fadeIn : time < holdEnd ? 1.f : 1.f - (time - holdEnd) / std::max(FadeTime, 1e-6f);
+    if (GhostGroup) GhostGroup->setAlpha(alpha);
+    // The finger comes down on the press, a little larger first.
+    if (Finger) {
+        const float s = time < PressTime ? 1.f + 0.4f * (1.f - Smooth(time / std::max(PressTime, 1e-6f))) : 1.f;
+        Finger->transform().setLocalScale({s, s, 1.f});
+    }
 
     const HintThrow& t = _plan->Throws[_index];
-    const HintPose pose = HintPoseAt(t, _time >= dragEnd ? 1.f : progress);
+    const HintPose pose = HintPoseAt(t, time >= dragEnd ? 1.f : progress);
     Place(pose);
     SceneData* scene = _scene.get();
     const StaticData* data = engine::services().get<StaticData>();
     if (!pose.Aim || !scene || !data) return;
     const ArcPreviewShown shown = DrawArcPreview(*scene, *data, pose.Aim->DirectionMultiply);
     _arcDrawn = _arcDrawn || shown.Drawn;
-    if (_time >= dragEnd && !_aimedTraced) {
+    if (time >= dragEnd && !_aimedTraced) {
         _aimedTraced = true;
         if (engine::tracing()) {
             nlohmann::json landing = nullptr;
@@ -229,6 +246,22 @@ void HintGhost::update() {
                                    {"landing", landing},
                                    {"onTarget", shown.Landing && shown.Landing->OnTarget}});
         }
+    }
+}
+
+void HintGhost::ShowPowerSlide(float time) {
+    // On the handle, over to the ring, a moment there.
+    constexpr float kAppear = 0.3f, kStay = 0.3f;
+    const float slide = std::max(PowerTime - kAppear - kStay, 1e-6f);
+    if (GhostGroup) GhostGroup->setAlpha(std::min(1.f, time / kAppear));
+    if (Finger) Finger->transform().setLocalScale({1.f, 1.f, 1.f});
+    const auto centre = [](engine::UiRect* rect) {
+        const engine::ScreenRect r = rect->worldRect();
+        return engine::Vector3{r.x + r.width / 2.f, r.y + r.height / 2.f, 0.f};
+    };
+    if (Finger && PowerHandle && PowerMark) {
+        const engine::Vector3 from = centre(PowerHandle.get()), to = centre(PowerMark.get());
+        Finger->transform().setPosition(from + (to - from) * Smooth((time - kAppear) / slide));
     }
 }
 

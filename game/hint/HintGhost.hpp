@@ -39,8 +39,11 @@ public:
     engine::Ref<engine::Text> Caption;           // "Throw 2 of 3"
     engine::Ref<engine::UiRect> PowerMark;       // on the power slider's handle area, at the plan's power
     engine::Ref<engine::Slider> PowerSlider;     // read only: its range places the power mark
+    engine::Ref<engine::UiRect> PowerHandle;     // the slider's handle, where the finger starts to show the power
 
-    // Real seconds of the ghost's parts: the finger going down, the drag, the arc held, the fade.
+    // Real seconds of the ghost's parts: the finger sliding the power over (only when the player's slider
+    // is elsewhere), going down on the press, the drag, the arc held, the fade.
+    float PowerTime = 1.4f;
     float PressTime = 0.4f;
     float DragTime = 1.2f;
     float HoldTime = 1.8f;
@@ -63,6 +66,7 @@ public:
 private:
     void LoadPlan();
     void Place(const HintPose& pose);
+    void ShowPowerSlide(float time);
     void Stop(const char* state);
 
     bool _loaded = false;
@@ -70,6 +74,7 @@ private:
     bool _playing = false;
     bool _arcDrawn = false;
     bool _aimedTraced = false;
+    bool _powerFirst = false;
     float _time = 0.f;
     std::size_t _index = 0;
     std::uint64_t _shownFrame = 0;  // the input frame of the click that showed it

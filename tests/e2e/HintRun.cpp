@@ -24,9 +24,9 @@ using e2e::check;
 namespace {
 
 constexpr long kHintFrame = 30;     // the script's Hint call (play started at frame 2)
-constexpr long kClickFrame = 300;   // the click on the button, once the first ghost is over
-constexpr long kThrowFrame = 560;   // the plan's first throw by hand, once the second ghost is over
-constexpr long kFrames = 900;
+constexpr long kClickFrame = 400;   // the click on the button, once the first ghost is over
+constexpr long kThrowFrame = 760;   // the plan's first throw by hand, once the second ghost is over
+constexpr long kFrames = 1100;
 
 // The plan's first throw as it was stored: its power, its pointer events from the press to the release.
 struct PlanThrow {

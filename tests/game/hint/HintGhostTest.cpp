@@ -32,8 +32,11 @@ const char* kPlan = R"({"events": [
   {"frame":32,"pointer":"move","x":420,"y":1150}, {"frame":33,"pointer":"up","x":420,"y":1150}
 ]})";
 
-constexpr int kToRelease = 100;  // frames from the click until the ghost has reached the release point
-constexpr int kToEnd = 240;      // ... and until it is over
+// Frames from the click until the ghost has shown the power (the player's slider is elsewhere), reached
+// the release point, and is over.
+constexpr int kPowerShown = 90;
+constexpr int kToRelease = kPowerShown + 100;
+constexpr int kToEnd = kPowerShown + 240;
 
 nlohmann::json settingsNow() {
     nlohmann::json out = nlohmann::json::object();
@@ -85,7 +88,17 @@ TEST_F(Hint, TheGhostShowsTheNextThrowsArcAndThrowsNothing) {
     const engine::Slider& slider = *ui().GameScreen->PowerSlider;
     EXPECT_NEAR(mark.getComponent<engine::UiRect>()->anchorMin().x, (40.f - slider.minValue()) / (slider.maxValue() - slider.minValue()), 1e-6f);
 
-    frames(kToRelease);
+    // First the finger slides the power over, from the handle towards the ring; the slider stays.
+    frames(40);
+    const float fingerX = uitest::child(ui().object(), "GameScreen/Hint/Ghost/Finger").transform().position().x;
+    const float handleX = uitest::child(ui().object(), "GameScreen/PowerSlider/HandleArea/Handle").getComponent<engine::UiRect>()->worldRect().center().x;
+    const float markX = mark.getComponent<engine::UiRect>()->worldRect().center().x;
+    EXPECT_LT(fingerX, handleX - 1.f);
+    EXPECT_GT(fingerX, markX + 1.f);
+    EXPECT_EQ(slider.value(), 80.f);
+    EXPECT_EQ(line().positionCount(), 0) << "no arc drawn before the throw";
+
+    frames(kToRelease - 40);
     // The game's own preview, drawn for the plan's pull: on to the floor, with the marker there.
     EXPECT_TRUE(line().enabled());
     EXPECT_GT(line().positionCount(), 2);
@@ -129,7 +142,7 @@ TEST_F(Hint, ARealPressEndsTheGhostAtOnceAndTheThrowIsThePlayers) {
     play();
     test::TraceLog trace;
     clickHint();
-    frames(60);  // mid-drag: the arc is up
+    frames(kPowerShown + 60);  // mid-drag: the arc is up
     ASSERT_TRUE(line().enabled());
 
     // Pressed right on the ghost finger: the press is the player's, on the play area.
@@ -157,6 +170,18 @@ TEST_F(Hint, ARealPressEndsTheGhostAtOnceAndTheThrowIsThePlayers) {
     ASSERT_EQ(launches.size(), 1u);
     const Aim own = AimFromDrag(start, end, {1080.f, 1920.f}, power);
     EXPECT_TRUE(throwkit::near(throwkit::vec3(launches[0]["velocity"]), own.DirectionMultiply, 1e-5f));
+}
+
+TEST_F(Hint, WithTheSliderAtThePlansPowerTheGhostGoesStraightToTheThrow) {
+    play();
+    ui().GameScreen->PowerSlider->setValue(40.f);
+    frames(1);
+    test::TraceLog trace;
+    clickHint();
+    frames(kToRelease - kPowerShown);
+    const auto lines = trace.ofType("hint");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["state"], "aimed");
 }
 
 TEST_F(Hint, ShowsThePlansNextThrowAfterEachBallAndItsLastOncePastTheEnd) {
