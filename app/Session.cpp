@@ -176,6 +176,7 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
         }
         double realSeconds = kHeadlessFrame;
         if (display && !display->pollEvents(realSeconds)) break;
+        if (display) engine::audio().poll();
         loop.frame(options.headless ? kHeadlessFrame : realSeconds);
         writeScreenCaptures(options, display, offscreen);
         framesPlayed = frame;
@@ -305,7 +306,9 @@ int runSession(const Options& options) {
             std::cerr << "quorvik: " << error << "\n";
             return 1;
         }
-        if (!options.headless) engine::audio().open();
+        // The sound device answers slowly without a sound card: it opens on a thread meanwhile, and the
+        // frame loop finishes it (sounds asked for before then are kept for it).
+        if (!options.headless) engine::audio().openInBackground();
     }
 
     // The integration exists before the first scene, so a level opened directly still reports.

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -40,8 +43,21 @@ struct AudioDevice::Impl {
         int voice = -1;  // its mixer channel while the device is open
     };
 
+    // A one-shot asked for while a background open is under way: it starts once the device is open.
+    struct Waiting {
+        AudioClip clip;
+        float volume = 1.f;
+    };
+
     bool open = false;
     std::string driver;
+    // The background open: the thread only starts SDL's audio and the mixer (no log, no state of ours
+    // besides these two); poll() joins it and does the rest.
+    std::thread opener;
+    std::atomic<bool> openerDone{false};
+    bool openerOpened = false;
+    std::string openerError;
+    std::vector<Waiting> waiting;
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -58,11 +74,19 @@ struct AudioDevice::Impl {
     void startLoopVoice(Loop& loop);
 
     bool tryOpen(std::string& error);
+    static bool startDevice(std::string& error);
+    void finishOpen();
+    // Joins the background open and finishes it; `fallBack` tries the dummy driver when it failed.
+    bool settleOpener(bool fallBack);
+    bool openWithFallback(const std::string& defaultError);
+    void playNow(const AudioClip& clip, float volume);
     Mix_Chunk* chunkFor(const AudioClip& clip);
     void releaseChunks();
 };
 
-bool AudioDevice::Impl::tryOpen(std::string& error) {
+// SDL's audio and the mixer's device, nothing else: safe on the opener thread, since the game's thread
+// makes no mixer call until the open is finished.
+bool AudioDevice::Impl::startDevice(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
@@ -73,6 +97,16 @@ bool AudioDevice::Impl::tryOpen(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    return true;
+}
+
+bool AudioDevice::Impl::tryOpen(std::string& error) {
+    if (!startDevice(error)) return false;
+    finishOpen();
+    return true;
+}
+
+void AudioDevice::Impl::finishOpen() {
     Mix_QuerySpec(&rate, &format, &channels);
     Mix_AllocateChannels(kVoices + kLoopVoices);
     Mix_GroupChannels(0, kVoices - 1, kOneShotGroup);
@@ -82,7 +116,58 @@ bool AudioDevice::Impl::tryOpen(std::string& error) {
     reportedPlayFailure = false;
     open = true;
     for (Loop& loop : loops) startLoopVoice(loop);
-    return true;
+    // In the order they were asked for, as if the device had been open all along.
+    for (const Waiting& shot : std::exchange(waiting, {})) playNow(shot.clip, shot.volume);
+}
+
+bool AudioDevice::Impl::openWithFallback(const std::string& defaultError) {
+    // The hint overrides SDL_AUDIODRIVER for this one attempt only; resetting it gives the environment
+    // back its say for a later open().
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string dummyError;
+    const bool opened = tryOpen(dummyError);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (opened) {
+        log("audio: the default sound device did not open (" + defaultError +
+            "); playing silently through SDL's dummy driver");
+    } else {
+        log("audio: no sound device opened (default: " + defaultError + "; dummy: " + dummyError +
+            "); the game plays without sound");
+    }
+    return opened;
+}
+
+bool AudioDevice::Impl::settleOpener(bool fallBack) {
+    if (!opener.joinable()) return open;
+    opener.join();
+    if (openerOpened) {
+        finishOpen();
+    } else if (fallBack) {
+        openWithFallback(openerError);  // the waiting one-shots start on the dummy driver then
+    }
+    openerError.clear();
+    waiting.clear();  // none are left when it opened
+    return open;
+}
+
+void AudioDevice::Impl::playNow(const AudioClip& clip, float volume) {
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return;
+
+    // The voice is chosen here rather than by the mixer so that its volume is set before it starts.
+    int voice = -1;
+    for (int i = 0; i < kVoices && voice < 0; ++i) {
+        if (!Mix_Playing(i)) voice = i;
+    }
+    if (voice < 0) {
+        voice = std::max(Mix_GroupOldest(kOneShotGroup), 0);
+        Mix_HaltChannel(voice);
+    }
+    Mix_Volume(voice, mixerVolume(volume));
+    if (Mix_PlayChannel(voice, chunk, 0) < 0 && !reportedPlayFailure) {
+        reportedPlayFailure = true;
+        log(std::string("audio: a one-shot did not play: ") + Mix_GetError());
+    }
 }
 
 void AudioDevice::Impl::startLoopVoice(Loop& loop) {
@@ -139,28 +224,39 @@ AudioDevice::~AudioDevice() { shutdown(); }
 
 bool AudioDevice::open() {
     Impl& s = *impl_;
+    if (s.opener.joinable()) return s.settleOpener(true);
     if (s.open) return true;
     std::string defaultError;
     if (s.tryOpen(defaultError)) return true;
-
-    // The hint overrides SDL_AUDIODRIVER for this one attempt only; resetting it gives the environment
-    // back its say for a later open().
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    std::string dummyError;
-    const bool opened = s.tryOpen(dummyError);
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (opened) {
-        log("audio: the default sound device did not open (" + defaultError +
-            "); playing silently through SDL's dummy driver");
-    } else {
-        log("audio: no sound device opened (default: " + defaultError + "; dummy: " + dummyError +
-            "); the game plays without sound");
-    }
-    return opened;
+    return s.openWithFallback(defaultError);
 }
+
+void AudioDevice::openInBackground() {
+    Impl& s = *impl_;
+    if (s.open || s.opener.joinable()) return;
+    s.openerDone = false;
+    s.openerOpened = false;
+    s.openerError.clear();
+    s.opener = std::thread([&s] {
+        s.openerOpened = Impl::startDevice(s.openerError);
+        s.openerDone.store(true, std::memory_order_release);
+    });
+}
+
+void AudioDevice::poll() {
+    Impl& s = *impl_;
+    if (s.opener.joinable() && s.openerDone.load(std::memory_order_acquire)) s.settleOpener(true);
+}
+
+bool AudioDevice::opening() const { return impl_->opener.joinable(); }
 
 void AudioDevice::shutdown() {
     Impl& s = *impl_;
+    // An open under way is finished so that it can be closed; its one-shots are not started.
+    if (s.opener.joinable()) {
+        s.waiting.clear();
+        s.settleOpener(false);
+    }
     if (!s.open) return;
     Mix_HaltChannel(-1);
     for (Impl::Loop& loop : s.loops) loop.voice = -1;
@@ -181,24 +277,14 @@ bool AudioDevice::playOneShot(const AudioClip& clip, float volume, AudioBus bus)
     const float clamped = clampVolume(volume);
     ++s.played;
     s.lastVolume = clamped;
-    if (!s.open || clip.empty()) return true;
-    Mix_Chunk* chunk = s.chunkFor(clip);
-    if (!chunk) return true;
-
-    // The voice is chosen here rather than by the mixer so that its volume is set before it starts.
-    int voice = -1;
-    for (int i = 0; i < kVoices && voice < 0; ++i) {
-        if (!Mix_Playing(i)) voice = i;
+    if (clip.empty()) return true;
+    if (s.opener.joinable()) {
+        // Kept for the device; beyond the voices there are, the oldest would have been cut off anyway.
+        if (static_cast<int>(s.waiting.size()) == kVoices) s.waiting.erase(s.waiting.begin());
+        s.waiting.push_back({clip, clamped});
+        return true;
     }
-    if (voice < 0) {
-        voice = std::max(Mix_GroupOldest(kOneShotGroup), 0);
-        Mix_HaltChannel(voice);
-    }
-    Mix_Volume(voice, mixerVolume(clamped));
-    if (Mix_PlayChannel(voice, chunk, 0) < 0 && !s.reportedPlayFailure) {
-        s.reportedPlayFailure = true;
-        log(std::string("audio: a one-shot did not play: ") + Mix_GetError());
-    }
+    if (s.open) s.playNow(clip, clamped);
     return true;
 }
 
@@ -228,6 +314,8 @@ int AudioDevice::loopsPlaying() const { return static_cast<int>(impl_->loops.siz
 void AudioDevice::setBusMuted(AudioBus bus, bool muted) {
     Impl& s = *impl_;
     s.muted[static_cast<std::size_t>(bus)] = muted;
+    // As the one-shots already sounding below: those still waiting for the device are dropped too.
+    if (muted && bus == AudioBus::Effects) s.waiting.clear();
     if (!s.open) return;
     for (const Impl::Loop& loop : s.loops)
         if (loop.bus == bus && loop.voice >= 0) Mix_Volume(loop.voice, muted ? 0 : mixerVolume(loop.volume));
