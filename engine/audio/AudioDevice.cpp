@@ -1,9 +1,8 @@
 #include "engine/audio/AudioDevice.hpp"
 
-#include "engine/platform/Log.hpp"
+#include "engine/audio/MixerLibrary.hpp"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "engine/platform/Log.hpp"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,12 @@ namespace {
 constexpr int kOutputChannels = 2;
 constexpr int kOneShotGroup = 1;  // the mixer's tag for the one-shot voices (loops have their own)
 constexpr int kBufferFrames = 1024;  // about 21 ms at 48 kHz: short enough for an impact to feel immediate
+
+// The mixer's functions; only called once a device is open, so the library is loaded by then.
+const audio_detail::MixerLibrary& mixer() {
+    std::string unused;
+    return *audio_detail::loadMixer(unused);
+}
 
 float clampVolume(float volume) { return volume > 0.f ? std::min(volume, 1.f) : 0.f; }  // NaN gives 0
 int mixerVolume(float volume) { return static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)); }
@@ -84,14 +89,15 @@ struct AudioDevice::Impl {
     void releaseChunks();
 };
 
-// SDL's audio and the mixer's device, nothing else: safe on the opener thread, since the game's thread
+// The mixer's library, SDL's audio and the mixer's device, nothing else: safe on the opener thread, since the game's thread
 // makes no mixer call until the open is finished.
 bool AudioDevice::Impl::startDevice(std::string& error) {
+    if (!audio_detail::loadMixer(error)) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudioDevice(kDefaultSampleRate, AUDIO_F32SYS, kOutputChannels, kBufferFrames, nullptr,
+    if (mixer().OpenAudioDevice(kDefaultSampleRate, AUDIO_F32SYS, kOutputChannels, kBufferFrames, nullptr,
                             SDL_AUDIO_ALLOW_ANY_CHANGE) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -107,10 +113,10 @@ bool AudioDevice::Impl::tryOpen(std::string& error) {
 }
 
 void AudioDevice::Impl::finishOpen() {
-    Mix_QuerySpec(&rate, &format, &channels);
-    Mix_AllocateChannels(kVoices + kLoopVoices);
-    Mix_GroupChannels(0, kVoices - 1, kOneShotGroup);
-    Mix_MasterVolume(mixerVolume(listener));
+    mixer().QuerySpec(&rate, &format, &channels);
+    mixer().AllocateChannels(kVoices + kLoopVoices);
+    mixer().GroupChannels(0, kVoices - 1, kOneShotGroup);
+    mixer().MasterVolume(mixerVolume(listener));
     const char* name = SDL_GetCurrentAudioDriver();
     driver = name ? name : "";
     reportedPlayFailure = false;
@@ -157,14 +163,14 @@ void AudioDevice::Impl::playNow(const AudioClip& clip, float volume) {
     // The voice is chosen here rather than by the mixer so that its volume is set before it starts.
     int voice = -1;
     for (int i = 0; i < kVoices && voice < 0; ++i) {
-        if (!Mix_Playing(i)) voice = i;
+        if (!mixer().Playing(i)) voice = i;
     }
     if (voice < 0) {
-        voice = std::max(Mix_GroupOldest(kOneShotGroup), 0);
-        Mix_HaltChannel(voice);
+        voice = std::max(mixer().GroupOldest(kOneShotGroup), 0);
+        mixer().HaltChannel(voice);
     }
-    Mix_Volume(voice, mixerVolume(volume));
-    if (Mix_PlayChannel(voice, chunk, 0) < 0 && !reportedPlayFailure) {
+    mixer().Volume(voice, mixerVolume(volume));
+    if (mixer().PlayChannel(voice, chunk, 0) < 0 && !reportedPlayFailure) {
         reportedPlayFailure = true;
         log(std::string("audio: a one-shot did not play: ") + Mix_GetError());
     }
@@ -178,8 +184,8 @@ void AudioDevice::Impl::startLoopVoice(Loop& loop) {
     for (int voice = kVoices; voice < kVoices + kLoopVoices; ++voice) {
         const bool taken = std::any_of(loops.begin(), loops.end(), [&](const Loop& l) { return l.voice == voice; });
         if (taken) continue;
-        Mix_Volume(voice, isMuted(loop.bus) ? 0 : mixerVolume(loop.volume));
-        if (Mix_PlayChannel(voice, chunk, -1) >= 0) loop.voice = voice;
+        mixer().Volume(voice, isMuted(loop.bus) ? 0 : mixerVolume(loop.volume));
+        if (mixer().PlayChannel(voice, chunk, -1) >= 0) loop.voice = voice;
         return;
     }
 }
@@ -205,7 +211,7 @@ Mix_Chunk* AudioDevice::Impl::chunkFor(const AudioClip& clip) {
     if (entry.bytes.empty()) return nullptr;
 
     // The chunk points into `bytes` without owning it; the vector's buffer stays put when the entry moves.
-    entry.chunk = Mix_QuickLoad_RAW(entry.bytes.data(), static_cast<Uint32>(entry.bytes.size()));
+    entry.chunk = mixer().QuickLoad_RAW(entry.bytes.data(), static_cast<Uint32>(entry.bytes.size()));
     if (!entry.chunk) {
         log(std::string("audio: cannot make a chunk from a clip: ") + Mix_GetError());
         return nullptr;
@@ -214,7 +220,7 @@ Mix_Chunk* AudioDevice::Impl::chunkFor(const AudioClip& clip) {
 }
 
 void AudioDevice::Impl::releaseChunks() {
-    for (auto& [identity, entry] : prepared) Mix_FreeChunk(entry.chunk);
+    for (auto& [identity, entry] : prepared) mixer().FreeChunk(entry.chunk);
     prepared.clear();
 }
 
@@ -258,9 +264,9 @@ void AudioDevice::shutdown() {
         s.settleOpener(false);
     }
     if (!s.open) return;
-    Mix_HaltChannel(-1);
+    mixer().HaltChannel(-1);
     for (Impl::Loop& loop : s.loops) loop.voice = -1;
-    Mix_CloseAudio();
+    mixer().CloseAudio();
     s.releaseChunks();  // the mixer thread is gone, so nothing reads the chunks any more
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.open = false;
@@ -300,7 +306,7 @@ void AudioDevice::stopLoop(int id) {
     Impl& s = *impl_;
     const auto found = std::find_if(s.loops.begin(), s.loops.end(), [&](const Impl::Loop& l) { return l.id == id; });
     if (found == s.loops.end()) return;
-    if (s.open && found->voice >= 0) Mix_HaltChannel(found->voice);
+    if (s.open && found->voice >= 0) mixer().HaltChannel(found->voice);
     s.loops.erase(found);
 }
 
@@ -318,10 +324,10 @@ void AudioDevice::setBusMuted(AudioBus bus, bool muted) {
     if (muted && bus == AudioBus::Effects) s.waiting.clear();
     if (!s.open) return;
     for (const Impl::Loop& loop : s.loops)
-        if (loop.bus == bus && loop.voice >= 0) Mix_Volume(loop.voice, muted ? 0 : mixerVolume(loop.volume));
+        if (loop.bus == bus && loop.voice >= 0) mixer().Volume(loop.voice, muted ? 0 : mixerVolume(loop.volume));
     // One-shots already sounding on the bus stop too: switching sound off should be heard at once.
     if (muted && bus == AudioBus::Effects) {
-        for (int voice = 0; voice < kVoices; ++voice) Mix_HaltChannel(voice);
+        for (int voice = 0; voice < kVoices; ++voice) mixer().HaltChannel(voice);
     }
 }
 
@@ -330,7 +336,7 @@ bool AudioDevice::busMuted(AudioBus bus) const { return impl_->isMuted(bus); }
 void AudioDevice::setListenerVolume(float volume) {
     Impl& s = *impl_;
     s.listener = clampVolume(volume);
-    if (s.open) Mix_MasterVolume(mixerVolume(s.listener));
+    if (s.open) mixer().MasterVolume(mixerVolume(s.listener));
 }
 
 float AudioDevice::listenerVolume() const { return impl_->listener; }
@@ -338,7 +344,7 @@ float AudioDevice::listenerVolume() const { return impl_->listener; }
 int AudioDevice::voicesPlaying() const {
     if (!impl_->open) return 0;
     int playing = 0;
-    for (int voice = 0; voice < kVoices; ++voice) playing += Mix_Playing(voice) ? 1 : 0;
+    for (int voice = 0; voice < kVoices; ++voice) playing += mixer().Playing(voice) ? 1 : 0;
     return playing;
 }
 
