@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -16,7 +17,10 @@
 namespace engine {
 namespace {
 
-constexpr int kOutputChannels = 2;
+// Every clip is mono and none has a place in the stereo field, so the game mixes in mono: a clip at the
+// device's rate then plays from its own samples with no converted copy, and SDL spreads the one channel
+// over the speakers the device has.
+constexpr int kOutputChannels = 1;
 constexpr int kOneShotGroup = 1;  // the mixer's tag for the one-shot voices (loops have their own)
 constexpr int kBufferFrames = 1024;  // about 21 ms at 48 kHz: short enough for an impact to feel immediate
 
@@ -32,8 +36,9 @@ int mixerVolume(float volume) { return static_cast<int>(std::lround(clampVolume(
 }  // namespace
 
 struct AudioDevice::Impl {
-    // A clip converted to the device's format. The copy of the clip keeps its samples, and so its
-    // identity, alive for as long as the chunk is cached.
+    // A clip in the device's format: its own samples when they already are (`bytes` empty), else a
+    // converted copy. The copy of the clip keeps its samples, and so its identity, alive for as long as
+    // the chunk is cached.
     struct Prepared {
         AudioClip clip;
         std::vector<Uint8> bytes;
@@ -193,13 +198,26 @@ void AudioDevice::Impl::startLoopVoice(Loop& loop) {
 Mix_Chunk* AudioDevice::Impl::chunkFor(const AudioClip& clip) {
     if (auto found = prepared.find(clip.identity()); found != prepared.end()) return found->second.chunk;
 
+    const std::span<const float> samples = clip.samples();
+    if (format == AUDIO_F32SYS && channels == 1 && clip.sampleRate() == rate && clip.peak() <= 1.f) {
+        // Already what the device plays. The mixer only reads a chunk's samples; the clip's never change.
+        Prepared entry{clip, {}, nullptr};
+        auto* data = reinterpret_cast<Uint8*>(const_cast<float*>(samples.data()));
+        entry.chunk = mixer().QuickLoad_RAW(data, static_cast<Uint32>(samples.size_bytes()));
+        if (!entry.chunk) {
+            log(std::string("audio: cannot make a chunk from a clip: ") + Mix_GetError());
+            return nullptr;
+        }
+        return prepared.emplace(clip.identity(), std::move(entry)).first->second.chunk;
+    }
+
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, clip.sampleRate(), format,
                                                  static_cast<Uint8>(channels), rate);
     if (!stream) {
         log(std::string("audio: cannot convert a clip to the device's format: ") + SDL_GetError());
         return nullptr;
     }
-    std::vector<float> limited(clip.samples().begin(), clip.samples().end());
+    std::vector<float> limited(samples.begin(), samples.end());
     for (float& s : limited) s = std::clamp(s, -1.f, 1.f);
     SDL_AudioStreamPut(stream, limited.data(), static_cast<int>(limited.size() * sizeof(float)));
     SDL_AudioStreamFlush(stream);

@@ -278,6 +278,55 @@ TEST_F(AudioDeviceTest, AOneShotPlayedBeforeTheDeviceOpensIsHeard) {
     EXPECT_NEAR(loudest, 0.8f, 0.02f);
 }
 
+namespace {
+
+// Clips the device plays from their own samples (its rate, within -1..1) and clips it converts first
+// (another rate, or samples beyond full scale, which are clamped) sound alike.
+struct ClipFormatCase {
+    const char* name;
+    int sampleRate;
+    float level;     // the tone's peak
+    float loudest;   // the loudest sample heard
+};
+
+class AudioDeviceClipFormatTest : public AudioDeviceTest, public ::testing::WithParamInterface<ClipFormatCase> {};
+
+}  // namespace
+
+TEST_P(AudioDeviceClipFormatTest, IsHeardAtItsLevelUpToFullScale) {
+    const ClipFormatCase& c = GetParam();
+    const std::string file = std::string(QUORVIK_BINARY_DIR) + "/engine_audio_disk_format_" + c.name + "_" +
+                             std::to_string(::getpid()) + ".raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_TRUE(device.open());
+    ASSERT_EQ(device.driver(), "disk");
+    const AudioClip clip = makeTone(500.f, 0.15f, Envelope{}, c.level, c.sampleRate);
+    ASSERT_EQ(clip.sampleRate(), c.sampleRate);
+    device.playOneShot(clip, 1.f);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.voicesPlaying() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    device.shutdown();
+    std::ifstream in(file, std::ios::binary);
+    float loudest = 0.f;
+    std::size_t count = 0;
+    for (float sample = 0.f; in.read(reinterpret_cast<char*>(&sample), sizeof sample); ++count)
+        loudest = std::max(loudest, std::abs(sample));
+    in.close();
+    std::remove(file.c_str());
+    EXPECT_GT(count, std::size_t(0.15 * kDefaultSampleRate));
+    EXPECT_NEAR(loudest, c.loudest, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AudioDeviceClipFormatTest,
+                         ::testing::Values(ClipFormatCase{"AtTheDevicesRate", kDefaultSampleRate, 0.6f, 0.6f},
+                                           ClipFormatCase{"AtHalfTheRate", kDefaultSampleRate / 2, 0.6f, 0.6f},
+                                           ClipFormatCase{"BeyondFullScale", kDefaultSampleRate, 1.6f, 1.0f}),
+                         [](const ::testing::TestParamInfo<ClipFormatCase>& param) { return std::string(param.param.name); });
+
 TEST(AudioService, OneGlobalDevice) {
     EXPECT_EQ(&audio(), &audio());
 }
