@@ -294,6 +294,11 @@ int runSession(const Options& options) {
 
     // Headless runs open no screen, unless a screenshot is asked for: then it renders offscreen.
     std::unique_ptr<engine::Display> display;
+    // On every way out the sound device closes before the screen does: an open still under way on its
+    // thread must be done before SDL's video is shut down.
+    struct CloseAudio {
+        ~CloseAudio() { engine::audio().shutdown(); }
+    } closeAudio;
     if (!options.headless || options.screenshot) {
         std::string error;
         engine::DisplayOptions d;
