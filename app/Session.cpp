@@ -177,6 +177,7 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
         }
         double realSeconds = kHeadlessFrame;
         if (display && !display->pollEvents(realSeconds)) break;
+        if (display) engine::audio().poll();
         loop.frame(options.headless ? kHeadlessFrame : realSeconds);
         writeScreenCaptures(options, display, offscreen);
         framesPlayed = frame;
@@ -294,6 +295,11 @@ int runSession(const Options& options) {
 
     // Headless runs open no screen, unless a screenshot is asked for: then it renders offscreen.
     std::unique_ptr<engine::Display> display;
+    // On every way out the sound device closes before the screen does: an open still under way on its
+    // thread must be done before SDL's video is shut down.
+    struct CloseAudio {
+        ~CloseAudio() { engine::audio().shutdown(); }
+    } closeAudio;
     if (!options.headless || options.screenshot) {
         std::string error;
         engine::DisplayOptions d;
@@ -306,7 +312,9 @@ int runSession(const Options& options) {
             std::cerr << "quorvik: " << error << "\n";
             return 1;
         }
-        if (!options.headless) engine::audio().open();
+        // The sound device answers slowly without a sound card: it opens on a thread meanwhile, and the
+        // frame loop finishes it (sounds asked for before then are kept for it).
+        if (!options.headless) engine::audio().openInBackground();
     }
 
     // The integration exists before the first scene, so a level opened directly still reports.

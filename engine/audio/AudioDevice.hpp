@@ -5,6 +5,12 @@
 // so once in the log, so a machine without sound plays on. Until open() succeeds (headless runs never call
 // it) every call still works and is counted, it just makes no sound. Call shutdown() before SDL itself is
 // shut down.
+//
+// The default device can take a long time to answer (on a machine without a sound card every driver is
+// tried in turn), so the game opens it with openInBackground(), which leaves the slow part to a thread of
+// its own while the game loads and draws its first frame; poll(), once a frame, finishes the open on the
+// game's thread. One-shots asked for meanwhile are kept and start as soon as the device is open, loops
+// are kept anyway; what the game is told (return values, counts) is the same either way.
 #pragma once
 
 #include "engine/audio/AudioClip.hpp"
@@ -29,9 +35,18 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // True when a device is open (the default one or the dummy fallback). Opening twice does nothing.
+    // True when a device is open (the default one or the dummy fallback). Opening twice does nothing; a
+    // background open still under way is waited for.
     bool open();
-    // Stops every sound and closes the device; open() may be called again later.
+    // Starts opening the default device on a thread and returns at once; nothing when open or opening.
+    void openInBackground();
+    // Finishes a background open whose thread is done (the dummy fallback and the log line, if any, happen
+    // here); returns at once otherwise.
+    void poll();
+    // A background open has been started and not finished yet.
+    bool opening() const;
+    // Stops every sound and closes the device (waiting for a background open first, and dropping the
+    // one-shots it kept); open() may be called again later.
     void shutdown();
     bool isOpen() const;
     // The SDL driver in use ("pulseaudio", "alsa", "dummy", "disk"...), empty when closed.
@@ -59,7 +74,8 @@ public:
     void setListenerVolume(float volume);
     float listenerVolume() const;
 
-    // One-shots that are still sounding (always 0 while closed).
+    // One-shots that are still sounding (always 0 while closed; those kept for a background open are not
+    // sounding yet).
     int voicesPlaying() const;
 
     // What the game asked for, counted whether or not a device is open (tests read these).

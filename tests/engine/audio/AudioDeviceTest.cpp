@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -172,6 +173,159 @@ TEST_F(AudioDeviceTest, MixedOutputIsHeardAndScaledByBothVolumes) {
     EXPECT_NEAR(quieterListener / full, 0.5f, 0.02f);
     EXPECT_NEAR(quieterShot / full, 0.25f, 0.02f);
 }
+
+namespace {
+
+// Opening on the opener thread: what was asked for before the device answered is what plays once it
+// has, whichever way the open ends.
+struct BackgroundCase {
+    const char* name;
+    const char* driver;   // SDL_AUDIODRIVER for the attempt
+    int shotsBefore;      // one-shots played while the open is under way
+    bool muteEffectsBefore;
+    int voicesAfter;      // one-shots sounding once it is open
+    const char* openedOn;
+    std::size_t logLines;
+};
+
+class AudioDeviceBackgroundTest : public AudioDeviceTest, public ::testing::WithParamInterface<BackgroundCase> {};
+
+}  // namespace
+
+TEST_P(AudioDeviceBackgroundTest, SoundsAskedForWhileOpeningStartOnceItIsOpen) {
+    const BackgroundCase& c = GetParam();
+    useDriver(c.driver);
+    device.openInBackground();
+    EXPECT_TRUE(device.opening());
+    device.openInBackground();  // a second call neither restarts nor blocks
+    EXPECT_FALSE(device.isOpen()) << "only poll() or open() finish the open";
+    for (int i = 0; i < c.shotsBefore; ++i) EXPECT_TRUE(device.playOneShot(tone, 0.5f));
+    const int loop = device.startLoop(tone, 0.3f, AudioBus::Music);
+    if (c.muteEffectsBefore) {
+        device.setBusMuted(AudioBus::Effects, true);
+        EXPECT_FALSE(device.playOneShot(tone, 0.5f));
+    }
+    EXPECT_EQ(device.voicesPlaying(), 0);
+    EXPECT_EQ(device.oneShotsPlayed(), c.shotsBefore) << "counted as they are asked for, as with an open device";
+
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (device.opening() && std::chrono::steady_clock::now() < giveUp) {
+        device.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(device.opening());
+    ASSERT_TRUE(device.isOpen());
+    EXPECT_EQ(device.driver(), c.openedOn);
+    EXPECT_EQ(device.voicesPlaying(), c.voicesAfter);
+    EXPECT_TRUE(device.loopPlaying(loop));
+    EXPECT_EQ(lines.size(), c.logLines);
+    EXPECT_TRUE(device.open()) << "open() once it is open does nothing more";
+    EXPECT_EQ(lines.size(), c.logLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioDeviceBackgroundTest,
+    ::testing::Values(BackgroundCase{"Dummy", "dummy", 3, false, 3, "dummy", 0},
+                      BackgroundCase{"NoDefaultFallsBack", "no-such-sound-driver", 2, false, 2, "dummy", 1},
+                      BackgroundCase{"MoreThanTheVoices", "dummy", AudioDevice::kVoices + 5, false, AudioDevice::kVoices,
+                                     "dummy", 0},
+                      BackgroundCase{"MutedMeanwhile", "dummy", 4, true, 0, "dummy", 0}),
+    [](const ::testing::TestParamInfo<BackgroundCase>& param) { return std::string(param.param.name); });
+
+TEST_F(AudioDeviceTest, OpenWaitsForABackgroundOpenAndShutdownDropsWhatWaited) {
+    useDriver("no-such-sound-driver");
+    device.openInBackground();
+    device.playOneShot(tone, 0.5f);
+    ASSERT_TRUE(device.open());
+    EXPECT_FALSE(device.opening());
+    EXPECT_EQ(device.driver(), "dummy");
+    EXPECT_EQ(device.voicesPlaying(), 1);
+    ASSERT_EQ(lines.size(), 1u) << "the fallback is reported once, on the game's thread";
+    device.shutdown();
+
+    // Closed while still opening: nothing it kept starts on a later open.
+    useDriver("dummy");
+    device.openInBackground();
+    device.playOneShot(tone, 0.5f);
+    device.shutdown();
+    EXPECT_FALSE(device.opening());
+    EXPECT_FALSE(device.isOpen());
+    ASSERT_TRUE(device.open());
+    EXPECT_EQ(device.voicesPlaying(), 0);
+}
+
+TEST_F(AudioDeviceTest, AOneShotPlayedBeforeTheDeviceOpensIsHeard) {
+    const std::string file =
+        std::string(QUORVIK_BINARY_DIR) + "/engine_audio_disk_early_" + std::to_string(::getpid()) + ".raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    device.openInBackground();
+    device.playOneShot(makeTone(500.f, 0.15f, Envelope{}, 0.8f), 1.f);
+    ASSERT_TRUE(device.open());
+    ASSERT_EQ(device.driver(), "disk");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.voicesPlaying() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the last buffers reach the file
+    device.shutdown();
+    std::ifstream in(file, std::ios::binary);
+    float loudest = 0.f;
+    for (float sample = 0.f; in.read(reinterpret_cast<char*>(&sample), sizeof sample);)
+        loudest = std::max(loudest, std::abs(sample));
+    in.close();
+    std::remove(file.c_str());
+    EXPECT_NEAR(loudest, 0.8f, 0.02f);
+}
+
+namespace {
+
+// Clips the device plays from their own samples (its rate, within -1..1) and clips it converts first
+// (another rate, or samples beyond full scale, which are clamped) sound alike.
+struct ClipFormatCase {
+    const char* name;
+    int sampleRate;
+    float level;     // the tone's peak
+    float loudest;   // the loudest sample heard
+};
+
+class AudioDeviceClipFormatTest : public AudioDeviceTest, public ::testing::WithParamInterface<ClipFormatCase> {};
+
+}  // namespace
+
+TEST_P(AudioDeviceClipFormatTest, IsHeardAtItsLevelUpToFullScale) {
+    const ClipFormatCase& c = GetParam();
+    const std::string file = std::string(QUORVIK_BINARY_DIR) + "/engine_audio_disk_format_" + c.name + "_" +
+                             std::to_string(::getpid()) + ".raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_TRUE(device.open());
+    ASSERT_EQ(device.driver(), "disk");
+    const AudioClip clip = makeTone(500.f, 0.15f, Envelope{}, c.level, c.sampleRate);
+    ASSERT_EQ(clip.sampleRate(), c.sampleRate);
+    device.playOneShot(clip, 1.f);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.voicesPlaying() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    device.shutdown();
+    std::ifstream in(file, std::ios::binary);
+    float loudest = 0.f;
+    std::size_t count = 0;
+    for (float sample = 0.f; in.read(reinterpret_cast<char*>(&sample), sizeof sample); ++count)
+        loudest = std::max(loudest, std::abs(sample));
+    in.close();
+    std::remove(file.c_str());
+    EXPECT_GT(count, std::size_t(0.15 * kDefaultSampleRate));
+    EXPECT_NEAR(loudest, c.loudest, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AudioDeviceClipFormatTest,
+                         ::testing::Values(ClipFormatCase{"AtTheDevicesRate", kDefaultSampleRate, 0.6f, 0.6f},
+                                           ClipFormatCase{"AtHalfTheRate", kDefaultSampleRate / 2, 0.6f, 0.6f},
+                                           ClipFormatCase{"BeyondFullScale", kDefaultSampleRate, 1.6f, 1.0f}),
+                         [](const ::testing::TestParamInfo<ClipFormatCase>& param) { return std::string(param.param.name); });
 
 TEST(AudioService, OneGlobalDevice) {
     EXPECT_EQ(&audio(), &audio());
