@@ -64,7 +64,8 @@ public:
              << " single throws scored (" << std::setprecision(1) << r.share() * 100.0 << "% of the " << r.samples
              << " that reach the level); ";
         if (r.aimMeasured())
-            text << "model " << std::setprecision(0) << r.aimRate().rate * 100.0 << "% of " << r.aimTries << " noisy tries; ";
+            text << "model " << std::setprecision(0) << r.aimRate().rate * 100.0 << "% of " << r.aimTries << " noisy tries of a plan of "
+                 << r.plan.size() << (r.plan.size() == 1 ? " throw" : " throws") << " (moved in " << r.planRounds << " rounds); ";
         text << std::setprecision(1) << r.plays << " plays in " << std::setprecision(1) << r.seconds << " s";
         line(text.str());
         std::cerr << (terminal_ ? "\r\033[K" : "") << line_ << "\n";
@@ -180,6 +181,10 @@ std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::s
             auto n = count(1);
             if (!n) return std::nullopt;
             o.aimPlans = *n;
+        } else if (a == "--aim-rounds") {
+            auto n = count(0);
+            if (!n) return std::nullopt;
+            o.aimRounds = *n;
         } else if (a == "--aim-sigma") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -206,6 +211,7 @@ SearchSettings levelCheckSettings(const LevelCheckOptions& options) {
         settings.aimTries = *options.aimTries > 0 ? std::max(2, *options.aimTries / 4) : 0;
     }
     if (options.aimPlans) settings.aimPlans = *options.aimPlans;
+    if (options.aimRounds) settings.aimRounds = *options.aimRounds;
     if (options.aimSigma) settings.aim.sigma = *options.aimSigma;
     return settings;
 }
@@ -389,7 +395,9 @@ int runLevelCheck(const Options& options) {
         });
         if (check->solutions && report.winnable) {
             const std::filesystem::path file = *check->solutions / (level + ".json");
-            if (!writeText(file, formatScript(throwScript(report.solution)), error)) {
+            // The most forgiving plan when the aim model ran (it was replayed to a win like the solution).
+            const std::vector<TimedThrow>& plan = report.aimMeasured() && !report.plan.empty() ? report.plan : report.solution;
+            if (!writeText(file, formatScript(throwScript(plan)), error)) {
                 std::cerr << "quorvik levelcheck: " << error << "\n";
                 return 2;
             }
