@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--aim-plans", "0"}, false, "--aim-plans expects a whole number of at least 1, not \"0\""},
                       ArgsCase{{"--aim-sigma", "wobbly"}, false, "--aim-sigma expects pixels from 0 to 500, not \"wobbly\""},
                       ArgsCase{{"--aim-sigma", "-3"}, false, "--aim-sigma expects pixels from 0 to 500, not \"-3\""},
+                      ArgsCase{{"--plans", "assets/plans", "--aim-tries", "24", "--level", "A"}, true, ""},
+                      ArgsCase{{"--plans"}, false, "--plans needs a value"},
+                      ArgsCase{{"--plans", "p", "--solutions", "s"}, false,
+                               "--plans measures the stored plans and searches nothing, so it writes no --solutions"},
+                      ArgsCase{{"--aim-rounds", "0"}, true, ""},
+                      ArgsCase{{"--aim-rounds", "-1"}, false, "--aim-rounds expects a whole number of at least 0, not \"-1\""},
                       ArgsCase{{"--fast"}, false, "unknown levelcheck argument \"--fast\""}));
 
 TEST(LevelCheckArgs, KeepWhatTheySay) {
@@ -141,6 +147,24 @@ TEST(LevelTable, ShowsTheModelsRateIntervalAndExpectedThrowsAndJudgesThatCurve) 
               std::string::npos)
         << table;
     EXPECT_NE(table.find("share curve: "), std::string::npos) << "the share's own verdict is kept: " << table;
+}
+
+TEST(LevelTable, StoredPlansShowTheirModelRatesWithoutAShare) {
+    auto stored = [](LevelReport r) {
+        r.stored = true;
+        r.scanned = r.samples = r.scoring = 0;
+        r.plansTried = 1;
+        return r;
+    };
+    std::ostringstream out;
+    printLevelTable({stored(aimed(report("Level01", LevelKind::Loop, true, 1, 0, 0, 0), 90, 100)),
+                     stored(aimed(report("Level02", LevelKind::Hoop, true, 2, 0, 0, 0), 70, 100))},
+                    out);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Level01  loop  yes            1    90%    83-94%     1.1        -        -      1.2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("model: wins of the stored plan in 100 tries, the release point off by a Gaussian 20 px"), std::string::npos) << table;
+    EXPECT_NE(table.find("model curve: falls smoothly"), std::string::npos) << table;
+    EXPECT_EQ(table.find("\nshare"), std::string::npos) << "no share was measured, so neither its legend nor its curve is told: " << table;
 }
 
 TEST(ShareChart, WithTheModelTheBarsAreItsWinRates) {
