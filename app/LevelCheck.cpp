@@ -271,6 +271,12 @@ void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out)
             << " tries, the release point off by a Gaussian " << fixed(any.aimSigma, 0, " px")
             << " (at 1080x1920); interval: its 95% Wilson interval; expect: throws until a win for a player who keeps "
                "trying the plan (its throws / model rate)\n";
+        // `throws` is the fewest found; a plan kept for being more forgiving may be longer.
+        std::string longer;
+        for (const LevelReport& r : reports)
+            if (r.aimMeasured() && !r.stored && r.plan.size() > static_cast<size_t>(r.fewestThrows))
+                longer += (longer.empty() ? "" : ", ") + r.level + " (" + std::to_string(r.plan.size()) + ")";
+        if (!longer.empty()) out << "plans longer than the fewest throws, kept for being more forgiving per throw: " << longer << "\n";
     }
     // Stored plans measured as they are carry no share.
     const bool searched = std::any_of(reports.begin(), reports.end(), [](const LevelReport& r) { return !r.stored; });

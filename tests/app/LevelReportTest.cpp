@@ -147,6 +147,18 @@ TEST(LevelTable, ShowsTheModelsRateIntervalAndExpectedThrowsAndJudgesThatCurve) 
               std::string::npos)
         << table;
     EXPECT_NE(table.find("share curve: "), std::string::npos) << "the share's own verdict is kept: " << table;
+    EXPECT_EQ(table.find("plans longer than"), std::string::npos) << "every plan is of the fewest throws: " << table;
+}
+
+TEST(LevelTable, NamesTheLevelsWhoseKeptPlanIsLongerThanTheFewestThrows) {
+    LevelReport longer = aimed(report("Level02", LevelKind::Hoop, true, 1, 600, 1000, 20000), 90, 100);
+    longer.plan.push_back(longer.plan.back());
+    std::ostringstream out;
+    printLevelTable({aimed(report("Level01", LevelKind::Loop, true, 1, 30, 100, 2000), 90, 100), longer}, out);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Level02  hoop  yes            1    90%    83-94%     2.2"), std::string::npos) << "expect counts the plan's two throws: " << table;
+    EXPECT_NE(table.find("\nplans longer than the fewest throws, kept for being more forgiving per throw: Level02 (2)\n"), std::string::npos)
+        << table;
 }
 
 TEST(LevelTable, StoredPlansShowTheirModelRatesWithoutAShare) {
@@ -186,6 +198,22 @@ TEST(ShareChart, WithTheModelTheBarsAreItsWinRates) {
     EXPECT_NEAR(barTop(x1), 2 * barTop(x2), 3) << "80% is twice 40%";
     // On a 0-100% axis over the 420-pixel plot.
     EXPECT_NEAR(barTop(x1), 0.8 * 420, 4);
+}
+
+TEST(ShareChart, StoredPlansGetNoShareAxisOrLine) {
+    // Ink in the right margin: the share axis's labels.
+    auto rightInk = [](const std::vector<LevelReport>& reports) {
+        const engine::PixelImage image = drawShareChart(reports);
+        int ink = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = image.width - 95; x < image.width; ++x) ink += image.at(x, y) != kChartBackground;
+        return ink;
+    };
+    std::vector<LevelReport> reports = {aimed(report("Level01", LevelKind::Loop, true, 1, 40, 100, 2000), 80, 100),
+                                        aimed(report("Level02", LevelKind::Loop, true, 1, 20, 100, 2000), 40, 100)};
+    EXPECT_GT(rightInk(reports), 50) << "searched levels have a share axis";
+    for (LevelReport& r : reports) r.stored = true;
+    EXPECT_EQ(rightInk(reports), 0) << "stored plans sampled no share";
 }
 
 TEST(ShareChart, DrawsABarPerLevelInItsKindsColourWithTheTitleAbove) {
