@@ -21,6 +21,13 @@ struct Tried {
     Outcome outcome;
 };
 
+// The seed of a plan's noisy try `k`: the bot's seed, the plan's salt (its place in the search) and the try.
+std::uint64_t trySeed(std::uint64_t seed, std::uint64_t salt, int k) {
+    return seed ^ (salt * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(k) * 0xBF58476D1CE4E5B9ull);
+}
+// The salt of the fresh tries a kept plan is measured on.
+constexpr std::uint64_t kMeasureSalt = 1000003;
+
 int countAtEnd(const Outcome& o) { return o.spoiled ? -1 : o.endCount; }
 
 void sortBest(std::vector<Tried>& list) {
@@ -43,6 +50,7 @@ SearchSettings SearchSettings::coarse() {
     s.aimPlans = 2;
     s.aimTries = 4;
     s.aimMeasure = 8;
+    s.aimRounds = 0;  // the plan is kept as found
     return s;
 }
 
@@ -81,6 +89,25 @@ long nextPressFrame(long previous, double cooldownSeconds, double marginSeconds,
     return releaseFrame(previous) + static_cast<long>(std::ceil((cooldownSeconds + marginSeconds) / secondsPerFrame - 1e-9)) + 1;
 }
 
+Throw stretchedThrow(const Throw& t, float powerMin, float share, float margin, const DragBounds& bounds) {
+    // A pull that is not down (or a power already at the slider's foot) has nothing to give.
+    if (!(t.dy < 0.f) || !(t.power > powerMin) || !(share > 0.f)) return t;
+    double grow = static_cast<double>(t.power) / powerMin;
+    if (t.dx != 0.f) grow = std::min(grow, static_cast<double>(bounds.maxDx - margin) / std::abs(t.dx));
+    grow = std::min(grow, static_cast<double>(bounds.minDy + margin) / t.dy);
+    if (grow <= 1.0) return t;
+    grow = std::pow(grow, std::min(share, 1.f));
+    // A quarter step up keeps the grown pull inside the bounds.
+    const float power = std::max(powerMin, std::ceil(static_cast<float>(t.power / grow) * 4.f) / 4.f);
+    if (power >= t.power) return t;
+    const float k = t.power / power;
+    Throw out;
+    out.dx = std::clamp(std::round(t.dx * k), -bounds.maxDx, bounds.maxDx);
+    out.dy = std::clamp(std::round(t.dy * k), bounds.minDy, bounds.maxDy);
+    out.power = power;
+    return out;
+}
+
 LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& settings, const Evaluator& evaluate,
                         const Verifier& verify, const SearchProgress& progress) {
     const auto started = std::chrono::steady_clock::now();
@@ -105,6 +132,8 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
     // The winning plans the aim model compares: the level's solution first, then the other wins of its
     // stage, best first.
     std::vector<std::vector<TimedThrow>> winners;
+    // ...and, for the search for the most forgiving plan, the wins one throw longer.
+    std::vector<std::vector<TimedThrow>> longer;
     // The best few wins of one stage, replayed; the first that holds is the level's solution.
     auto takeWin = [&](std::vector<Tried> list) {
         std::erase_if(list, [](const Tried& t) { return !t.outcome.ok || !t.outcome.win; });
@@ -128,7 +157,7 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
     auto tries = [&](const std::vector<TimedThrow>& plan, int count, std::uint64_t salt) {
         std::vector<std::vector<TimedThrow>> out;
         for (int k = 0; k < count; ++k)
-            out.push_back(noisyTry(plan, settings.aim, settings.seed ^ (salt * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(k) * 0xBF58476D1CE4E5B9ull)));
+            out.push_back(noisyTry(plan, settings.aim, trySeed(settings.seed, salt, k)));
         return out;
     };
     auto wins = [](const std::vector<Tried>& list, size_t from, size_t count) {
@@ -136,8 +165,39 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         for (size_t i = from; i < from + count && i < list.size(); ++i) n += list[i].outcome.ok && list[i].outcome.win ? 1 : 0;
         return n;
     };
-    // The aim model over the winning plans: the one that wins most often under a noisy hand (the
-    // solution on a tie), then its rate from fresh tries.
+    // Where the winning tries of a plan released each throw, as an offset from the plan's release point
+    // (nothing when no try won).
+    auto centreOfWins = [](const std::vector<TimedThrow>& plan, const std::vector<Tried>& played, size_t from, size_t count) {
+        std::vector<engine::Vector2> sum(plan.size(), engine::Vector2{0.f});
+        int n = 0;
+        for (size_t i = from; i < from + count && i < played.size(); ++i) {
+            if (!played[i].outcome.ok || !played[i].outcome.win || played[i].throws.size() != plan.size()) continue;
+            for (size_t j = 0; j < plan.size(); ++j)
+                sum[j] += engine::Vector2{played[i].throws[j].aim.dx - plan[j].aim.dx, played[i].throws[j].aim.dy - plan[j].aim.dy};
+            ++n;
+        }
+        if (n == 0) return std::vector<engine::Vector2>{};
+        for (engine::Vector2& v : sum) v /= static_cast<float>(n);
+        return sum;
+    };
+    // The plan with its release points moved by `scale` of the offsets (only throw `only`, or all when -1).
+    auto moved = [](std::vector<TimedThrow> plan, const std::vector<engine::Vector2>& offsets, float scale, int only) {
+        const DragBounds bounds;
+        for (size_t j = 0; j < plan.size(); ++j) {
+            if (only >= 0 && static_cast<size_t>(only) != j) continue;
+            Throw& t = plan[j].aim;
+            t.dx = std::clamp(std::round(t.dx + scale * offsets[j].x), -bounds.maxDx, bounds.maxDx);
+            t.dy = std::clamp(std::round(t.dy + scale * offsets[j].y), bounds.minDy, bounds.maxDy);
+        }
+        return plan;
+    };
+    auto stretched = [&](std::vector<TimedThrow> plan, float share) {
+        const float margin = 2.f * std::max(settings.aim.sigmaX(), settings.aim.sigmaY());
+        for (TimedThrow& t : plan) t.aim = stretchedThrow(t.aim, input.powerMin, share, margin);
+        return plan;
+    };
+    // The aim model over the winning plans: the most forgiving one found (see SearchSettings), then its
+    // rate from fresh tries.
     auto measureAim = [&] {
         if (!report.winnable || settings.aimTries <= 0 || winners.empty()) return;
         report.aimSigma = settings.aim.sigma;
@@ -146,25 +206,126 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
             report.aimWins = report.aimTries = 1;
             return;
         }
-        size_t best = 0;
-        if (winners.size() > 1) {
+        const bool search = settings.aimRounds > 0;
+        const size_t tryCount = static_cast<size_t>(settings.aimTries);
+        std::vector<std::vector<TimedThrow>> plans = winners;
+        if (search) {
+            for (const auto& l : longer)
+                if (std::find(plans.begin(), plans.end(), l) == plans.end()) plans.push_back(l);
+            // Every plan stretched all the way, or half way when the rounding of that loses its win.
+            std::vector<std::vector<TimedThrow>> variants;
+            for (const auto& p : plans)
+                for (float share : {1.f, 0.5f}) variants.push_back(stretched(p, share));
+            const std::vector<Tried> exact = play("aim: stretching plans", variants);
+            for (size_t i = 0; i < plans.size(); ++i)
+                for (size_t v = 0; v < 2; ++v) {
+                    const Tried& t = exact[2 * i + v];
+                    if (t.outcome.ok && t.outcome.win) {
+                        plans[i] = t.throws;
+                        break;
+                    }
+                }
+            std::vector<std::vector<TimedThrow>> unique;
+            for (auto& p : plans)
+                if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(std::move(p));
+            plans = std::move(unique);
+        }
+        struct Kept {
+            std::vector<TimedThrow> plan;
+            int wins = 0;
+            int rounds = 0;
+        };
+        std::vector<Kept> kept;
+        std::vector<Tried> screened;
+        if (plans.size() > 1 || search) {
             std::vector<std::vector<TimedThrow>> all;
-            for (size_t i = 0; i < winners.size(); ++i)
-                for (auto& t : tries(winners[i], settings.aimTries, i + 1)) all.push_back(std::move(t));
-            const std::vector<Tried> played = play("aim: comparing plans", all);
-            int bestWins = -1;
-            for (size_t i = 0; i < winners.size(); ++i) {
-                const int n = wins(played, i * static_cast<size_t>(settings.aimTries), static_cast<size_t>(settings.aimTries));
-                if (n > bestWins) {
-                    bestWins = n;
-                    best = i;
+            for (size_t i = 0; i < plans.size(); ++i)
+                for (auto& t : tries(plans[i], settings.aimTries, i + 1)) all.push_back(std::move(t));
+            screened = play("aim: comparing plans", all);
+        }
+        for (size_t i = 0; i < plans.size(); ++i)
+            kept.push_back({plans[i], screened.empty() ? 0 : wins(screened, i * tryCount, tryCount), 0});
+
+        if (search) {
+            // The best few (those that won any try) moved toward the centre of their winning tries.
+            std::vector<size_t> order(kept.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return kept[a].wins > kept[b].wins; });
+            for (size_t rank = 0; rank < order.size() && rank < static_cast<size_t>(std::max(0, settings.aimRefine)); ++rank) {
+                Kept& k = kept[order[rank]];
+                std::vector<engine::Vector2> offsets = centreOfWins(k.plan, screened, order[rank] * tryCount, tryCount);
+                for (int round = 0; round < settings.aimRounds && !offsets.empty(); ++round) {
+                    std::vector<std::vector<TimedThrow>> options;
+                    auto offer = [&](std::vector<TimedThrow> p) {
+                        if (p != k.plan && std::find(options.begin(), options.end(), p) == options.end()) options.push_back(std::move(p));
+                    };
+                    offer(moved(k.plan, offsets, 1.f, -1));
+                    offer(moved(k.plan, offsets, 0.5f, -1));
+                    // A sequence's throws also one at a time: a later throw's miss may matter less.
+                    if (k.plan.size() > 1 && k.plan.size() <= 4)
+                        for (size_t j = 0; j < k.plan.size(); ++j) offer(moved(k.plan, offsets, 1.f, static_cast<int>(j)));
+                    if (options.empty()) break;
+                    // The plan and every option on the same tries (the same misses), then each option without noise.
+                    const std::uint64_t salt = 7001 + 131 * rank + static_cast<std::uint64_t>(round);
+                    std::vector<std::vector<TimedThrow>> batch = tries(k.plan, settings.aimTries, salt);
+                    for (const auto& o : options)
+                        for (auto& t : tries(o, settings.aimTries, salt)) batch.push_back(std::move(t));
+                    for (const auto& o : options) batch.push_back(o);
+                    const std::vector<Tried> played = play("aim: moving plan " + std::to_string(rank + 1) + ", round " + std::to_string(round + 1), batch);
+                    const size_t exactFrom = (options.size() + 1) * tryCount;
+                    int bestWins = wins(played, 0, tryCount);
+                    size_t best = 0;  // 0: the plan itself
+                    for (size_t o = 0; o < options.size(); ++o) {
+                        const Outcome& exact = played[exactFrom + o].outcome;
+                        const int n = wins(played, (o + 1) * tryCount, tryCount);
+                        if (exact.ok && exact.win && n > bestWins) {
+                            bestWins = n;
+                            best = o + 1;
+                        }
+                    }
+                    k.wins = bestWins;
+                    // A round that moved nothing ends the plan's search: its centre is as good as the tries tell.
+                    if (best == 0) break;
+                    k.plan = options[best - 1];
+                    ++k.rounds;
+                    offsets = centreOfWins(k.plan, played, best * tryCount, tryCount);
                 }
             }
         }
-        report.plan = winners[best];
-        report.plansTried = static_cast<int>(winners.size());
+
+        // The kept plans best first: the most wins; the plans one throw longer go first only when the
+        // best of them is clearly more forgiving per throw (its rate over its throws beyond the other's
+        // by twice their noise).
+        std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.wins > b.wins; });
+        const size_t shortest = report.solution.size();
+        const auto shortBest = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.plan.size() == shortest; });
+        const auto longBest = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.plan.size() > shortest; });
+        bool longFirst = false;
+        if (shortBest != kept.end() && longBest != kept.end()) {
+            const double n = std::max(1, settings.aimTries);
+            const double ls = static_cast<double>(longBest->plan.size()), ss = static_cast<double>(shortBest->plan.size());
+            const double gain = longBest->wins / n / ls - shortBest->wins / n / ss;
+            longFirst = gain > 2.0 * std::hypot(rateError(longBest->wins, settings.aimTries) / ls, rateError(shortBest->wins, settings.aimTries) / ss);
+        }
+        std::stable_partition(kept.begin(), kept.end(), [&](const Kept& k) { return (k.plan.size() > shortest) == longFirst; });
+        // The plan kept must win in a fresh process as it does in a worker: the first of a few that does,
+        // else the level's solution (replayed already).
+        size_t chosen = kept.size();
+        for (size_t i = 0; i < kept.size() && i < kVerifyTries; ++i)
+            if (kept[i].plan == report.solution || !verify || !verify(kept[i].plan)) {
+                chosen = i;
+                break;
+            }
+        if (chosen == kept.size()) {
+            report.plan = report.solution;
+            report.planRounds = 0;
+        } else {
+            report.plan = kept[chosen].plan;
+            report.planRounds = kept[chosen].rounds;
+        }
+        report.plansTried = static_cast<int>(plans.size());
         const int measure = std::max(1, settings.aimMeasure);
-        const std::vector<Tried> fresh = play("aim: measuring", tries(report.plan, measure, 1000003));
+        const std::vector<Tried> fresh = play("aim: measuring", tries(report.plan, measure, kMeasureSalt));
         report.aimTries = measure;
         report.aimWins = wins(fresh, 0, fresh.size());
     };
@@ -177,6 +338,40 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
     // What the level is: its kind, goal and time scale, from a play without throws.
     const std::vector<Tried> probe = play("loading", {{}}, true);
     const Outcome& level = probe.front().outcome;
+    // Every state of the beam followed by every candidate throw, after the cooldown and each margin.
+    auto extend = [&](const std::vector<Tried>& states, const std::vector<Throw>& candidates) {
+        std::vector<std::vector<TimedThrow>> next;
+        for (const Tried& state : states)
+            for (const Throw& c : candidates)
+                for (double margin : settings.margins) {
+                    std::vector<TimedThrow> throws = state.throws;
+                    throws.push_back({c, nextPressFrame(throws.back().frame, input.cooldown, margin, level.timeScale)});
+                    next.push_back(std::move(throws));
+                }
+        return next;
+    };
+    // After a win at `length` throws: the stage one throw longer from the best states that neither won
+    // nor lost (a first throw that misses, when one throw won), for the plans the aim model compares.
+    auto lookLonger = [&](std::vector<Tried> states, const std::vector<Throw>& candidates, int length) {
+        if (settings.aimTries <= 0 || settings.aimRounds <= 0 || length + 1 > settings.maxThrows || candidates.empty()) return;
+        std::erase_if(states, [](const Tried& t) { return !t.outcome.ok || t.outcome.win || t.outcome.lose || t.outcome.spoiled || t.throws.empty(); });
+        sortBest(states);
+        if (states.size() > static_cast<size_t>(std::max(1, settings.beam))) states.resize(static_cast<size_t>(std::max(1, settings.beam)));
+        if (states.empty()) return;
+        std::vector<Tried> tried = play(std::to_string(length + 1) + " throws, for the aim model", extend(states, candidates));
+        std::erase_if(tried, [](const Tried& t) { return !t.outcome.ok || !t.outcome.win; });
+        sortBest(tried);
+        for (size_t i = 0; i < tried.size() && longer.size() < static_cast<size_t>(std::max(1, settings.aimPlans / 2)); ++i)
+            longer.push_back(tried[i].throws);
+    };
+    // The candidate further throws: the best scoring single throws, as different as they come.
+    auto candidatesOf = [&](std::vector<Tried> singles) {
+        std::erase_if(singles, [](const Tried& t) { return !t.outcome.ok || !t.outcome.scored() || t.throws.size() != 1; });
+        sortBest(singles);
+        std::vector<Throw> ranked;
+        for (const Tried& t : singles) ranked.push_back(t.throws.front().aim);
+        return pickCandidates(ranked, static_cast<size_t>(settings.candidates));
+    };
     if (!level.ok) {
         report.error = level.error.empty() ? "the level could not be played" : level.error;
         return done();
@@ -213,7 +408,10 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         report.error = firstError.empty() ? "no throw could be played" : firstError;
         return done();
     }
-    if (takeWin(pool)) return done();
+    if (takeWin(pool)) {
+        lookLonger(pool, candidatesOf(pool), 1);
+        return done();
+    }
     std::erase_if(pool, [](const Tried& t) { return !t.outcome.ok || !t.outcome.scored(); });
 
     // Aimed throws: at the top of every chair, slope and chain target, a little short, long and aside,
@@ -234,7 +432,12 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         for (const Throw& t : sampleThrows(settings.samples * 2 * kSampleFactor, settings.seed + 1, input.powerMin, input.powerMax))
             if (more.size() < wanted * 2 && reaches(t)) more.push_back({{t, kFirstPress}});
     std::vector<Tried> refined = play("aiming", more);
-    if (takeWin(refined)) return done();
+    if (takeWin(refined)) {
+        std::vector<Tried> all = pool;
+        all.insert(all.end(), refined.begin(), refined.end());
+        lookLonger(all, candidatesOf(all), 1);
+        return done();
+    }
     for (Tried& t : refined)
         if (t.outcome.ok && t.outcome.scored()) pool.push_back(std::move(t));
     sortBest(pool);
@@ -257,16 +460,11 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
                 break;
             }
     for (int length = 2; length <= settings.maxThrows && !beam.empty(); ++length) {
-        std::vector<std::vector<TimedThrow>> next;
-        for (const Tried& state : beam)
-            for (const Throw& c : candidates)
-                for (double margin : settings.margins) {
-                    std::vector<TimedThrow> throws = state.throws;
-                    throws.push_back({c, nextPressFrame(throws.back().frame, input.cooldown, margin, level.timeScale)});
-                    next.push_back(std::move(throws));
-                }
-        std::vector<Tried> tried = play(std::to_string(length) + " throws", next);
-        if (takeWin(tried)) return done();
+        std::vector<Tried> tried = play(std::to_string(length) + " throws", extend(beam, candidates));
+        if (takeWin(tried)) {
+            lookLonger(tried, candidates, length);
+            return done();
+        }
         std::erase_if(tried, [](const Tried& t) { return !t.outcome.ok || t.outcome.lose || t.outcome.spoiled; });
         sortBest(tried);
         if (tried.size() > static_cast<size_t>(std::max(1, settings.beam))) tried.resize(static_cast<size_t>(std::max(1, settings.beam)));
@@ -274,6 +472,52 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
     }
     if (report.note.empty()) report.note = "no sequence of up to " + std::to_string(settings.maxThrows) + " throws won";
     return done();
+}
+
+LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>& plan, const SearchSettings& settings,
+                        const Evaluator& evaluate, const Verifier& verify, const SearchProgress& progress) {
+    const auto started = std::chrono::steady_clock::now();
+    LevelReport report;
+    report.level = level;
+    report.stored = true;
+    report.solution = report.plan = plan;
+    report.fewestThrows = static_cast<int>(plan.size());
+    const int measure = settings.aimTries > 0 ? std::max(1, settings.aimMeasure) : 0;
+    // The plan as planned first, then its noisy tries.
+    std::vector<Attempt> attempts{{level, plan, settings.settleSeconds}};
+    for (int k = 0; k < measure; ++k) attempts.push_back({level, noisyTry(plan, settings.aim, trySeed(settings.seed, kMeasureSalt, k)), settings.settleSeconds});
+    if (progress) progress("measuring the plan", 0, attempts.size());
+    std::vector<Outcome> outcomes = evaluate(attempts);
+    outcomes.resize(attempts.size());
+    if (progress) progress("measuring the plan", attempts.size(), attempts.size());
+    report.plays = static_cast<long>(attempts.size());
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const Outcome& exact = outcomes.front();
+    if (!exact.ok) {
+        report.error = exact.error.empty() ? "the level could not be played" : exact.error;
+        return report;
+    }
+    report.kind = exact.kind;
+    report.goal = exact.goal;
+    report.winnable = exact.win;
+    if (verify) {
+        const std::optional<std::string> failure = verify(plan);
+        report.winnable = !failure;
+        if (failure) report.note = "the stored plan does not win played as planned: " + *failure;
+        // The bot's own play ends an attempt once nothing more looks able to count; a plan that wins
+        // later than that is under-counted in its tries too.
+        else if (!exact.win) report.note = "the bot's play of the plan ends before its win: its tries may count too few wins";
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    } else if (!exact.win) {
+        report.note = "the stored plan does not win played as planned";
+    }
+    if (measure > 0) {
+        report.plansTried = 1;
+        report.aimSigma = settings.aim.sigma;
+        report.aimTries = measure;
+        for (size_t i = 1; i < outcomes.size(); ++i) report.aimWins += outcomes[i].ok && outcomes[i].win ? 1 : 0;
+    }
+    return report;
 }
 
 }  // namespace Quorvik::app

@@ -28,13 +28,21 @@ struct SearchSettings {
     double settleSeconds = 4.0;   // game seconds watched after a sequence's last release
     std::uint64_t seed = 20240611;
     // The aim model: the winning plans found (best first, up to aimPlans of them) are each tried
-    // aimTries times with a player's noisy hand; the plan that won most often is tried aimMeasure times
-    // afresh, and that is the level's model win rate (a fresh count, free of the luck of the choice).
-    // aimTries 0 leaves the model out.
+    // aimTries times with a player's noisy hand; the plan kept is tried aimMeasure times afresh, and that
+    // is the level's model win rate (a fresh count, free of the luck of the choice). aimTries 0 leaves
+    // the model out.
     AimModel aim;
     int aimPlans = 8;
     int aimTries = 24;
     int aimMeasure = 96;
+    // The search for the most forgiving plan (aimRounds 0: the plan that won most of its tries is kept
+    // as found). Every plan is first stretched: the same launch from a longer pull at a lower power, which
+    // a hand's miss of the release point moves less. Then the best aimRefine plans are moved for
+    // aimRounds rounds toward the centre of their winning tries, a candidate kept when it wins more
+    // of the same tries and still wins without noise. The wins of the stage one throw longer are
+    // compared too: such a plan is kept only when it is clearly more forgiving per throw.
+    int aimRounds = 3;
+    int aimRefine = 2;
 
     // Small enough for CI: a few dozen plays per stage.
     static SearchSettings coarse();
@@ -62,9 +70,11 @@ struct LevelReport {
     // Under the aim model (see SearchSettings): the most forgiving plan found and its fresh tries.
     std::vector<TimedThrow> plan;
     int plansTried = 0;       // winning plans compared (0: the model was not run)
+    int planRounds = 0;       // rounds of the search that moved the plan kept
     float aimSigma = 0.f;     // the hand's spread they were tried with
     int aimWins = 0;
     int aimTries = 0;
+    bool stored = false;      // a stored plan measured as it is (measurePlan): no search, no share
     long plays = 0;           // attempts played
     double seconds = 0.0;     // wall time of the search
 
@@ -89,6 +99,12 @@ struct LevelSearchInput {
 LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& settings, const Evaluator& evaluate,
                         const Verifier& verify = {}, const SearchProgress& progress = {});
 
+// The aim model over a stored plan, without a search: the plan played as planned and settings.aimMeasure
+// noisy tries of it, seeded as the search seeds its own measurement. The level is winnable when the plan
+// wins as planned: replayed by `verify` when given (as a fresh player would), else as the evaluator plays it.
+LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>& plan, const SearchSettings& settings,
+                        const Evaluator& evaluate, const Verifier& verify = {}, const SearchProgress& progress = {});
+
 // The ordering of attempts the search keeps: a win first (the earlier the better), then more balls
 // counted at the end (a hoop level's overshoot counts as nothing), fewer balls lost, a higher peak.
 // True when `a` is the better one.
@@ -97,6 +113,12 @@ bool betterOutcome(const Outcome& a, const Outcome& b);
 // Up to `count` of the throws, best first, skipping ones whose launch is much like one already taken
 // (so that different targets get their turn), then the best of the rest.
 std::vector<Throw> pickCandidates(const std::vector<Throw>& ranked, size_t count);
+
+// The throw with the same launch as `t` from the longest pull the bounds leave (with `margin` pixels to
+// spare for a hand's miss) at the lowest power the slider reaches: a miss of the release point moves
+// such a launch least. `share` (0..1) goes that part of the way, on a log scale of the power. The pull
+// keeps whole pixels and the power quarter steps, so the launch may differ by a rounding.
+Throw stretchedThrow(const Throw& t, float powerMin, float share, float margin, const DragBounds& bounds = {});
 
 // The frame of the next press after a throw pressed on `previous`: past the release, the cooldown and
 // the margin, in frames of the level's time scale.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ostream>
@@ -22,9 +23,15 @@ struct FakeLoop {
     long spacing = 40;
     bool reachable = true;
     engine::Vector3 target{0.f, 3.f, 6.f};
+    // A ball pressed on or after this frame lands within `lateWidth` (a level that opens up later).
+    long lateFrom = 1 << 30;
+    float lateWidth = 0.f;
+    bool surveyAims = true;  // the survey names the point to aim at (else the throws are found at random)
     std::vector<Attempt> seen;
 
-    bool lands(const Throw& t) const { return glm::length(launchVelocity(t) - target) < width; }
+    bool lands(const Throw& t, long frame = 0) const {
+        return glm::length(launchVelocity(t) - target) < (frame >= lateFrom ? std::max(width, lateWidth) : width);
+    }
 
     Outcome play(const Attempt& a) {
         seen.push_back(a);
@@ -40,13 +47,14 @@ struct FakeLoop {
             const float ground = 6.f, up = 3.f, g = 9.81f;
             const float t = (up + std::sqrt(up * up + 2.f * g * (1.6f - 0.92f))) / g;
             o.aims[0].z = ground * t;
+            if (!surveyAims) o.aims.clear();
             o.reach = {{{-3.f, -1.f, 2.f}, {3.f, 1.f, 20.f}}};
         }
         int inLoop = 0;
         long last = -1000;
         for (const TimedThrow& t : a.throws) {
             if (t.frame - last < spacing) inLoop = 0;
-            if (reachable && lands(t.aim)) ++inLoop;
+            if (reachable && lands(t.aim, t.frame)) ++inLoop;
             last = t.frame;
             o.maxCount = std::max(o.maxCount, inLoop);
         }
@@ -302,4 +310,242 @@ TEST(LevelSearch, WithoutAimTriesTheModelPlaysNothing) {
     EXPECT_FALSE(r.aimMeasured());
     EXPECT_EQ(r.plansTried, 0);
     EXPECT_EQ(r.plays, with - 2 * 4 - 8) << "two plans of four tries and eight fresh ones fewer";
+}
+
+namespace {
+// The share of `count` noisy tries of a plan that the stand-in loop wins.
+double modelRate(FakeLoop level, const std::vector<TimedThrow>& plan, const AimModel& aim, int count = 2000) {
+    int wins = 0;
+    for (int k = 0; k < count; ++k) {
+        Attempt a{"Loop", noisyTry(plan, aim, 77 + static_cast<std::uint64_t>(k)), 4.0};
+        wins += level.play(a).win ? 1 : 0;
+    }
+    return static_cast<double>(wins) / count;
+}
+
+// A slider that goes lower than the pulls can use: the most forgiving power is where the pull reaches its bound.
+const LevelSearchInput slider{"Loop", 5.f, 160.f, 0.5f};
+
+SearchSettings forgiving(float sigma) {
+    SearchSettings s = quick();
+    s.samples = 200;
+    s.aimPlans = 8;
+    s.aimTries = 24;
+    s.aimMeasure = 40;
+    s.aimRounds = 3;
+    s.aimRefine = 2;
+    s.aim.sigma = sigma;
+    return s;
+}
+}  // namespace
+
+struct StretchCase {
+    const char* why;
+    Throw in;
+    float share;
+    Throw out;
+};
+void PrintTo(const StretchCase& c, std::ostream* out) { *out << c.why; }
+
+class StretchedThrow : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(StretchedThrow, KeepsTheLaunchFromTheLongestPullTheBoundsLeave) {
+    const StretchCase& c = GetParam();
+    const Throw t = stretchedThrow(c.in, 20.f, c.share, 40.f);
+    EXPECT_EQ(t, c.out) << c.why;
+    // The same launch within the rounding of a pixel of pull.
+    EXPECT_LT(glm::length(launchVelocity(t) - launchVelocity(c.in)), 0.02f * glm::length(launchVelocity(c.in)) + 0.05f) << c.why;
+    const DragBounds b;
+    EXPECT_LE(std::abs(t.dx), b.maxDx) << c.why;
+    EXPECT_GE(t.dy, b.minDy) << c.why;
+    EXPECT_GE(t.power, 20.f) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchedThrow,
+    ::testing::Values(
+        // 80 / 20 = 4 times the pull: -300 -> -1200 fits under 1250 - 40.
+        StretchCase{"down to the slider's foot when the pull fits", {0.f, -300.f, 80.f}, 1.f, {0.f, -1200.f, 20.f}},
+        // -600 may grow to -1210 (2.0167 times): the power 80 / 2.0167 = 39.67, up to the quarter step 39.75, and -600 x 80 / 39.75 rounds to -1208.
+        StretchCase{"as far as the pull down may go, less the margin", {0.f, -600.f, 80.f}, 1.f, {0.f, -1208.f, 39.75f}},
+        // |dx| 250 may grow to 500 (twice): the power 50 / 2 = 25, the pull down -400 -> -800.
+        StretchCase{"as far as the pull across may go", {250.f, -400.f, 50.f}, 1.f, {500.f, -800.f, 25.f}},
+        // Half way on the power's log scale: 80 -> 40 of the way to 20.
+        StretchCase{"half way", {0.f, -300.f, 80.f}, 0.5f, {0.f, -600.f, 40.f}},
+        StretchCase{"nothing to give at the slider's foot", {10.f, -300.f, 20.f}, 1.f, {10.f, -300.f, 20.f}},
+        StretchCase{"nothing to give at the bound", {0.f, -1230.f, 90.f}, 1.f, {0.f, -1230.f, 90.f}},
+        StretchCase{"a pull that is not down stays", {100.f, 0.f, 90.f}, 1.f, {100.f, 0.f, 90.f}}),
+    [](const ::testing::TestParamInfo<StretchCase>& param) { return caseName(param.param.why); });
+
+TEST(LevelSearch, TheSearchForTheMostForgivingPlanFindsTheWidestPartOfTheWindow) {
+    FakeLoop level;
+    level.goal = 1;
+    level.width = 1.2f;
+    level.surveyAims = false;
+    SearchSettings asFound = forgiving(60.f);
+    asFound.aimRounds = 0;
+    const LevelReport first = searchLevel(slider, asFound, level.evaluator());
+    level.seen.clear();
+    const SearchSettings s = forgiving(60.f);
+    const LevelReport r = searchLevel(slider, s, level.evaluator());
+    ASSERT_TRUE(r.winnable) << r.note;
+    ASSERT_EQ(r.plan.size(), 1u);
+    EXPECT_TRUE(level.lands(r.plan[0].aim)) << "the plan wins without noise";
+
+    // The best plan there is: the window's centre, from the longest pull at the lowest power.
+    const std::vector<TimedThrow> centre{{stretchedThrow({0.f, -144.f, 80.f}, slider.powerMin, 1.f, 120.f), r.plan[0].frame}};
+    ASSERT_TRUE(level.lands(centre[0].aim));
+    const double best = modelRate(level, centre, s.aim);
+    const double found = modelRate(level, r.plan, s.aim);
+    EXPECT_GE(found, best - 0.08) << "the plan is about as forgiving as the best";
+    EXPECT_GE(found, modelRate(level, first.plan, s.aim) + 0.1) << "and clearly more than the best plan as found";
+    EXPECT_LE(r.plan[0].aim.power, centre[0].aim.power + 2.f);
+
+    // The rate reported is still a fresh count of as many noisy copies of the plan as asked, last.
+    ASSERT_GE(level.seen.size(), 40u);
+    int wins = 0;
+    for (size_t i = level.seen.size() - 40; i < level.seen.size(); ++i) {
+        const Attempt& a = level.seen[i];
+        ASSERT_EQ(a.throws.size(), 1u);
+        EXPECT_EQ(a.throws[0].aim.power, r.plan[0].aim.power);
+        wins += level.lands(a.throws[0].aim) ? 1 : 0;
+    }
+    EXPECT_EQ(r.aimTries, 40);
+    EXPECT_EQ(r.aimWins, wins);
+}
+
+TEST(LevelSearch, ASequenceIsMovedTowardTheWindowsCentreAndStillWinsWithoutNoise) {
+    FakeLoop level;
+    level.width = 1.2f;
+    level.surveyAims = false;
+    SearchSettings asFound = forgiving(60.f);
+    asFound.aimRounds = 0;
+    const LevelReport first = searchLevel(slider, asFound, level.evaluator());
+    const SearchSettings s = forgiving(60.f);
+    const LevelReport r = searchLevel(slider, s, level.evaluator());
+    ASSERT_TRUE(r.winnable) << r.note;
+    ASSERT_EQ(r.plan.size(), 2u);
+    EXPECT_TRUE(level.play({"Loop", r.plan, 4.0}).win) << "the plan wins without noise";
+    EXPECT_GE(r.plan[1].frame - r.plan[0].frame, level.spacing);
+    EXPECT_GE(r.planRounds, 1) << "the search moved it";
+    // Both throws at the window's centre, from the longest pull at the lowest power, on the plan's frames.
+    std::vector<TimedThrow> centre = r.plan;
+    for (TimedThrow& t : centre) t.aim = stretchedThrow({0.f, -144.f, 80.f}, slider.powerMin, 1.f, 120.f);
+    const double found = modelRate(level, r.plan, s.aim);
+    EXPECT_GE(found, modelRate(level, centre, s.aim) - 0.1) << "about as forgiving as both throws at the window's centre";
+    EXPECT_GE(found, modelRate(level, first.plan, s.aim) + 0.1) << "and clearly more than the best sequence as found";
+}
+
+TEST(LevelSearch, TheKeptPlanIsReplayedAndTheSolutionStandsInWhenItDoesNot) {
+    for (const bool replays : {true, false}) {
+        FakeLoop level;
+        level.goal = 1;
+        level.width = 1.2f;
+        std::vector<std::vector<TimedThrow>> asked;
+        const Verifier verify = [&](const std::vector<TimedThrow>& throws) -> std::optional<std::string> {
+            asked.push_back(throws);
+            if (asked.size() > 1 && !replays) return std::string("the win did not replay in a fresh process");
+            return std::nullopt;
+        };
+        const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, forgiving(60.f), level.evaluator(), verify);
+        ASSERT_TRUE(r.winnable) << r.note;
+        ASSERT_GE(asked.size(), 2u) << "the solution, then the plan";
+        EXPECT_EQ(asked.front(), r.solution);
+        if (replays) {
+            EXPECT_EQ(asked.back(), r.plan);
+            EXPECT_NE(r.plan, r.solution);
+        } else {
+            EXPECT_EQ(r.plan, r.solution) << "no other plan replayed";
+        }
+    }
+}
+
+struct LongerCase {
+    const char* why;
+    float lateWidth;
+    size_t planThrows;
+};
+void PrintTo(const LongerCase& c, std::ostream* out) { *out << c.why; }
+
+class LongerPlan : public ::testing::TestWithParam<LongerCase> {};
+
+TEST_P(LongerPlan, IsKeptOnlyWhenClearlyMoreForgivingPerThrow) {
+    const LongerCase& c = GetParam();
+    FakeLoop level;
+    level.goal = 1;
+    level.width = 0.6f;
+    level.lateFrom = 30;
+    level.lateWidth = c.lateWidth;
+    std::vector<std::string> stages;
+    const LevelReport r = searchLevel({"Loop", 20.f, 160.f, 0.5f}, forgiving(60.f), level.evaluator(), {},
+                                      [&](const std::string& stage, size_t done, size_t) {
+                                          if (done == 0) stages.push_back(stage);
+                                      });
+    ASSERT_TRUE(r.winnable) << r.note;
+    EXPECT_EQ(r.fewestThrows, 1);
+    EXPECT_NE(std::find(stages.begin(), stages.end(), "2 throws, for the aim model"), stages.end());
+    ASSERT_EQ(r.plan.size(), c.planThrows) << c.why;
+    EXPECT_TRUE(level.play({"Loop", r.plan, 4.0}).win);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongerPlan,
+                         ::testing::Values(LongerCase{"a miss before the same window is not worth its throw", 0.6f, 1},
+                                           LongerCase{"a window four times as wide later is", 2.4f, 2}),
+                         [](const ::testing::TestParamInfo<LongerCase>& param) { return caseName(param.param.why); });
+
+TEST(MeasurePlan, PlaysTheStoredPlanAsPlannedThenItsNoisyTriesAsTheSearchWouldMeasureThem) {
+    FakeLoop level;
+    level.goal = 1;
+    level.width = 1.2f;
+    SearchSettings s = forgiving(60.f);
+    const LevelReport searched = searchLevel({"Loop", 20.f, 160.f, 0.5f}, s, level.evaluator());
+    ASSERT_TRUE(searched.aimMeasured());
+
+    level.seen.clear();
+    const LevelReport r = measurePlan("Loop", searched.plan, s, level.evaluator());
+    EXPECT_TRUE(r.stored);
+    EXPECT_TRUE(r.winnable);
+    EXPECT_EQ(r.kind, LevelKind::Loop);
+    EXPECT_EQ(r.fewestThrows, 1);
+    EXPECT_EQ(r.plan, searched.plan);
+    ASSERT_EQ(level.seen.size(), 41u) << "the plan as planned, then 40 noisy tries, nothing searched";
+    EXPECT_EQ(level.seen[0].throws, searched.plan);
+    EXPECT_EQ(r.plays, 41);
+    EXPECT_EQ(r.aimTries, 40);
+    EXPECT_EQ(r.aimWins, searched.aimWins) << "the same tries as the search's own measurement";
+    EXPECT_EQ(r.plansTried, 1);
+}
+
+TEST(MeasurePlan, AStoredPlanThatMissesIsNotWonAndWithoutTriesOnlyItIsPlayed) {
+    FakeLoop level;
+    level.goal = 1;
+    const std::vector<TimedThrow> miss{{{300.f, -100.f, 40.f}, kBotStartFrame + 1}};
+    SearchSettings s = forgiving(20.f);
+    const LevelReport r = measurePlan("Loop", miss, s, level.evaluator());
+    EXPECT_FALSE(r.winnable);
+    EXPECT_EQ(r.note, "the stored plan does not win played as planned");
+    EXPECT_FALSE(r.aimMeasured());
+
+    s.aimTries = 0;
+    level.seen.clear();
+    const LevelReport none = measurePlan("Loop", miss, s, level.evaluator());
+    EXPECT_EQ(level.seen.size(), 1u);
+    EXPECT_EQ(none.aimTries, 0);
+}
+
+TEST(MeasurePlan, WhetherThePlanWinsIsTheReplaysWordWhenOneIsGiven) {
+    FakeLoop level;
+    level.goal = 1;
+    const std::vector<TimedThrow> miss{{{300.f, -100.f, 40.f}, kBotStartFrame + 1}};
+    const Verifier wins = [](const std::vector<TimedThrow>&) -> std::optional<std::string> { return std::nullopt; };
+    const LevelReport late = measurePlan("Loop", miss, forgiving(20.f), level.evaluator(), wins);
+    EXPECT_TRUE(late.winnable) << "a fresh process saw it win";
+    EXPECT_EQ(late.note, "the bot's play of the plan ends before its win: its tries may count too few wins");
+
+    const std::vector<TimedThrow> hit{{stretchedThrow({0.f, -144.f, 80.f}, 20.f, 1.f, 120.f), kBotStartFrame + 1}};
+    ASSERT_TRUE(level.lands(hit[0].aim));
+    const Verifier fails = [](const std::vector<TimedThrow>&) -> std::optional<std::string> { return std::string("the win did not replay"); };
+    const LevelReport r = measurePlan("Loop", hit, forgiving(20.f), level.evaluator(), fails);
+    EXPECT_FALSE(r.winnable);
+    EXPECT_EQ(r.note, "the stored plan does not win played as planned: the win did not replay");
 }
