@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,30 @@ struct Outcome {
 // attempt's settle time.
 Outcome playAttempt(const Attempt& attempt);
 
-// Plays every attempt in forked workers, `jobs` at a time; results in the same order. For each level one
-// child of this process loads it and plays the frames before any script event (the bot's scripts start
-// on kBotStartFrame), and every attempt of that level plays on in a child forked from it: each play
-// starts where a fresh process would be at that frame, without paying for the load. `progress` gets the
+// A process that plays attempt after attempt, each from a fresh world: before every play but the first
+// it puts back what a play changes beyond its scenes (see BotPlay.cpp), so that each play starts from
+// the state the process had before its first one. Each play loads its level and plays the frames before
+// any script event (the bot's scripts start on kBotStartFrame), and the attempt's throws from there.
+// One per process; the process must run no other thread.
+class PlayWorker {
+public:
+    PlayWorker();  // takes note of this process's state: the plays start from it
+    ~PlayWorker();
+    PlayWorker(const PlayWorker&) = delete;
+    PlayWorker& operator=(const PlayWorker&) = delete;
+
+    // Plays the attempt; with `trace`, every trace line of the play (the load's too) is added to it.
+    Outcome play(const Attempt& attempt, std::vector<nlohmann::json>* trace = nullptr);
+
+private:
+    struct Fresh;
+    std::unique_ptr<Fresh> fresh_;
+    bool played_ = false;
+};
+
+// Plays every attempt in forked workers, `jobs` at a time; results in the same order. The workers are
+// forked from this process once per call and each plays many attempts through a PlayWorker, so every
+// play starts where a fresh `quorvik` process would, without a fork per play. `progress` gets the
 // number of attempts finished. This process must have played nothing and run no other thread.
 std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs,
                                   const std::function<void(size_t finished)>& progress = {});

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -48,6 +49,72 @@ std::string describeStatus(int status) {
     ::close(fd);
     ::_exit(code);
 }
+
+// A long-lived worker's side: job numbers come in as "<index>\n" on `jobFd`, each answer goes out on `fd`
+// as "<index> <length>\n<text>". A job that throws is told as "<index> -<length>\n<message>" and ends the
+// worker (what it left behind is unknown); the end of the jobs ends it too.
+[[noreturn]] void runWorker(int jobFd, int fd, const std::function<std::string(size_t)>& work) {
+    std::string pending;
+    char buffer[256];
+    for (;;) {
+        size_t newline;
+        while ((newline = pending.find('\n')) == std::string::npos) {
+            const ssize_t n = ::read(jobFd, buffer, sizeof(buffer));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(fd);
+                ::_exit(0);
+            }
+            pending.append(buffer, static_cast<size_t>(n));
+        }
+        const size_t index = std::strtoull(pending.c_str(), nullptr, 10);
+        pending.erase(0, newline + 1);
+        std::string text;
+        bool threw = true;
+        try {
+            text = work(index);
+            threw = false;
+        } catch (const std::exception& e) {
+            text = std::string("job ") + std::to_string(index) + " threw: " + e.what();
+        } catch (...) {
+            text = "job " + std::to_string(index) + " threw an unknown exception";
+        }
+        writeAll(fd, std::to_string(index) + (threw ? " -" : " ") + std::to_string(text.size()) + "\n" + text);
+        if (threw) {
+            ::close(fd);
+            ::_exit(3);
+        }
+    }
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int jobFd = -1;  // job numbers to the worker; closed when there are no more
+    int fd = -1;     // its answers
+    bool busy = false;
+    size_t index = 0;  // the job it is on, while busy
+    Clock::time_point started;
+    std::string buffer;  // answer bytes not taken yet
+    std::string threw;   // what a job that threw said; the worker is leaving
+};
+
+// SIGPIPE ignored while the pool writes to its workers: a worker that died is found by its closed
+// answer pipe, not by a signal that would end this process.
+class IgnoreSigpipe {
+public:
+    IgnoreSigpipe() {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~IgnoreSigpipe() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+    IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+    IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+
+private:
+    struct sigaction previous_{};
+};
 
 }  // namespace
 
@@ -146,6 +213,141 @@ std::vector<ForkResult> ForkPool::run(size_t count, const std::function<std::str
         reap(running.size() < static_cast<size_t>(jobs_) && next < count ? WNOHANG : 0);
     }
     reap(0);
+    return results;
+}
+
+std::vector<ForkResult> ForkPool::runOnWorkers(size_t count, const std::function<std::string(size_t)>& work,
+                                               const std::function<void(size_t)>& progress) const {
+    std::vector<ForkResult> results(count);
+    if (count == 0) return results;
+    const IgnoreSigpipe ignoreSigpipe;
+    std::vector<Worker> workers;
+    size_t next = 0, finished = 0;
+    std::string forkError;
+
+    auto complete = [&](size_t index, bool ok, std::string text) {
+        ForkResult& out = results[index];
+        out.ok = ok;
+        (ok ? out.text : out.error) = std::move(text);
+        ++finished;
+        if (progress) progress(finished);
+    };
+    // The next job to the worker, or the end of the jobs.
+    auto assign = [&](Worker& w) {
+        if (next < count) {
+            w.busy = true;
+            w.index = next++;
+            w.started = Clock::now();
+            writeAll(w.jobFd, std::to_string(w.index) + "\n");
+        } else if (w.jobFd >= 0) {
+            ::close(w.jobFd);
+            w.jobFd = -1;
+        }
+    };
+    auto spawn = [&]() {
+        int jobPipe[2];
+        if (::pipe(jobPipe) != 0) {
+            forkError = std::string("cannot make a pipe for a worker: ") + std::strerror(errno);
+            return false;
+        }
+        const PipedChild child = forkWithPipe([&](int writeFd) {
+            ::close(jobPipe[1]);
+            // Only the parent may hold the other workers' pipes, or they would never see their end.
+            for (const Worker& w : workers) {
+                if (w.fd >= 0) ::close(w.fd);
+                if (w.jobFd >= 0) ::close(w.jobFd);
+            }
+            runWorker(jobPipe[0], writeFd, work);
+        });
+        ::close(jobPipe[0]);
+        if (child.pid < 0) {
+            ::close(jobPipe[1]);
+            forkError = child.error;
+            return false;
+        }
+        Worker w;
+        w.pid = child.pid;
+        w.jobFd = jobPipe[1];
+        w.fd = child.readFd;
+        workers.push_back(std::move(w));
+        assign(workers.back());
+        return true;
+    };
+    // A worker whose answers ended: reaped; the job it was on (if any) fails with how it ended.
+    auto retire = [&](Worker& w, const std::string& failure) {
+        if (w.fd >= 0) ::close(w.fd);
+        if (w.jobFd >= 0) ::close(w.jobFd);
+        w.fd = w.jobFd = -1;
+        int status = 0;
+        while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        w.pid = -1;
+        if (w.busy) {
+            w.busy = false;
+            complete(w.index, false, !failure.empty() ? failure : describeStatus(status) + (w.threw.empty() ? "" : ": " + w.threw));
+        }
+    };
+    // Complete answers in a worker's buffer.
+    auto takeAnswers = [&](Worker& w) {
+        for (;;) {
+            const size_t newline = w.buffer.find('\n');
+            if (newline == std::string::npos) return;
+            const char* header = w.buffer.c_str();
+            char* end = nullptr;
+            const size_t index = std::strtoull(header, &end, 10);
+            const bool threw = end[0] == ' ' && end[1] == '-';
+            const size_t length = std::strtoull(end + (threw ? 2 : 1), nullptr, 10);
+            if (w.buffer.size() < newline + 1 + length) return;
+            std::string text = w.buffer.substr(newline + 1, length);
+            w.buffer.erase(0, newline + 1 + length);
+            if (!w.busy || index != w.index) continue;  // not the job it was given: cannot happen
+            if (threw) {
+                w.threw = std::move(text);  // told when the worker is reaped, with its exit status
+                continue;
+            }
+            w.busy = false;
+            complete(index, true, std::move(text));
+            assign(w);
+        }
+    };
+
+    for (size_t i = 0; i < static_cast<size_t>(jobs_) && i < count; ++i)
+        if (!spawn()) break;
+    while (finished < count) {
+        std::erase_if(workers, [](const Worker& w) { return w.pid < 0; });
+        // Jobs left and no one to run them: more workers, or the jobs fail.
+        if (workers.size() < static_cast<size_t>(jobs_) && next < count && !spawn() && workers.empty()) {
+            while (next < count) complete(next++, false, forkError);
+            break;
+        }
+        if (workers.empty()) break;
+        std::vector<pollfd> polls;
+        for (const Worker& w : workers) polls.push_back({w.fd, POLLIN, 0});
+        const int ready = ::poll(polls.data(), polls.size(), 200);
+        if (ready < 0 && errno != EINTR) break;
+        for (size_t i = 0; i < workers.size(); ++i) {
+            Worker& w = workers[i];
+            if (polls[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                char buffer[16384];
+                const ssize_t n = ::read(w.fd, buffer, sizeof(buffer));
+                if (n > 0) {
+                    w.buffer.append(buffer, static_cast<size_t>(n));
+                    takeAnswers(w);
+                } else if (n == 0 || errno != EINTR) {
+                    retire(w, {});
+                    continue;
+                }
+            }
+            if (w.busy && std::chrono::duration<double>(Clock::now() - w.started).count() > timeoutSeconds_) {
+                ::kill(w.pid, SIGKILL);
+                retire(w, "the worker took longer than " + std::to_string(static_cast<int>(timeoutSeconds_)) + " s and was stopped");
+            }
+        }
+    }
+    for (Worker& w : workers)
+        if (w.pid >= 0) retire(w, "the worker was stopped");
+    for (size_t i = 0; i < count; ++i)
+        if (!results[i].ok && results[i].error.empty()) results[i].error = "the job was not run";
     return results;
 }
 

@@ -1,7 +1,10 @@
-// Work spread over forked copies of this process, a given number at a time. Each job runs in a child of
-// its own, forked from the caller as it stands: the child starts from exactly the caller's state (for the
-// level bot, a process that has played nothing yet, like a fresh `quorvik`), runs the job, hands back a
-// text through a pipe and exits. Jobs cannot disturb each other or the caller.
+// Work spread over forked copies of this process, a given number at a time. With run(), each job runs in
+// a child of its own, forked from the caller as it stands: the child starts from exactly the caller's
+// state (for the level bot, a process that has played nothing yet, like a fresh `quorvik`), runs the
+// job, hands back a text through a pipe and exits. Jobs cannot disturb each other or the caller.
+// With runOnWorkers(), `jobs` children are forked once and each runs job after job: far cheaper than a
+// fork per job (the kernel copies no page tables and no written pages per job), but a job then starts
+// from whatever the jobs before it in that worker left, so the job itself must put back what it needs.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +32,12 @@ public:
     // The caller must have no other threads running (a forked child gets only the calling one).
     std::vector<ForkResult> run(size_t count, const std::function<std::string(size_t)>& work,
                                 const std::function<void(size_t finished)>& progress = {}) const;
+
+    // As run(), but on `jobs` long-lived workers forked once from the caller; each takes the next job as
+    // it finishes one. A worker that dies, throws or passes the time limit fails the job it was on, and
+    // a fresh one is forked for the jobs left.
+    std::vector<ForkResult> runOnWorkers(size_t count, const std::function<std::string(size_t)>& work,
+                                         const std::function<void(size_t finished)>& progress = {}) const;
 
     int jobs() const { return jobs_; }
 
