@@ -26,6 +26,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -347,17 +349,58 @@ Outcome playAttempt(const Attempt& attempt) {
     return playOn(play, attempt);
 }
 
-std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs, const std::function<void(size_t)>& progress) {
-    const ForkPool pool(jobs);
-    // Each worker starts as a copy of this process, which has played nothing: its plays start from that.
-    std::unique_ptr<PlayWorker> worker;
-    const std::vector<ForkResult> results = pool.runOnWorkers(
-        attempts.size(),
-        [&](size_t i) {
-            if (!worker) worker = std::make_unique<PlayWorker>();
-            return worker->play(attempts[i]).toJson().dump();
-        },
-        progress);
+namespace {
+
+// An attempt as a worker's request. Numbers go as their bits, so the worker plays exactly the throws asked.
+template <class F>
+auto bitsOf(F value) {
+    return std::bit_cast<std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>>(value);
+}
+template <class F>
+F fromBits(const nlohmann::json& j) {
+    return std::bit_cast<F>(j.get<std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>>());
+}
+
+std::string requestOf(const Attempt& a) {
+    nlohmann::json throws = nlohmann::json::array();
+    for (const TimedThrow& t : a.throws) throws.push_back({bitsOf(t.aim.dx), bitsOf(t.aim.dy), bitsOf(t.aim.power), t.frame});
+    return nlohmann::json{{"level", a.level},
+                          {"throws", throws},
+                          {"settle", bitsOf(a.settleSeconds)},
+                          {"hop", bitsOf(a.hopExtension)},
+                          {"maxSettle", bitsOf(a.maxSettleSeconds)},
+                          {"survey", a.survey}}
+        .dump();
+}
+
+Attempt attemptOf(const std::string& request) {
+    const nlohmann::json j = nlohmann::json::parse(request);
+    Attempt a;
+    a.level = j.at("level").get<std::string>();
+    for (const nlohmann::json& t : j.at("throws"))
+        a.throws.push_back({{fromBits<float>(t.at(0)), fromBits<float>(t.at(1)), fromBits<float>(t.at(2))}, t.at(3).get<long>()});
+    a.settleSeconds = fromBits<double>(j.at("settle"));
+    a.hopExtension = fromBits<double>(j.at("hop"));
+    a.maxSettleSeconds = fromBits<double>(j.at("maxSettle"));
+    a.survey = j.at("survey").get<bool>();
+    return a;
+}
+
+}  // namespace
+
+AttemptPlayers::AttemptPlayers(int jobs)
+    : pool_(std::make_unique<WorkerPool>(jobs, [worker = std::shared_ptr<PlayWorker>()](const std::string& request) mutable {
+          // Made in the worker at its first play: its plays start from the state it was forked with.
+          if (!worker) worker = std::make_shared<PlayWorker>();
+          return worker->play(attemptOf(request)).toJson().dump();
+      })) {}
+
+AttemptPlayers::~AttemptPlayers() = default;
+
+std::vector<Outcome> AttemptPlayers::play(const std::vector<Attempt>& attempts, const std::function<void(size_t)>& progress) {
+    std::vector<std::string> requests;
+    for (const Attempt& a : attempts) requests.push_back(requestOf(a));
+    const std::vector<ForkResult> results = pool_->run(requests, progress);
     std::vector<Outcome> outcomes(attempts.size());
     for (size_t i = 0; i < attempts.size(); ++i) {
         const nlohmann::json j = results[i].ok ? nlohmann::json::parse(results[i].text, nullptr, false) : nlohmann::json();
@@ -368,6 +411,10 @@ std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs
         }
     }
     return outcomes;
+}
+
+std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs, const std::function<void(size_t)>& progress) {
+    return AttemptPlayers(jobs).play(attempts, progress);
 }
 
 }  // namespace Quorvik::app

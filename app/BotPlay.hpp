@@ -85,10 +85,28 @@ private:
     bool played_ = false;
 };
 
-// Plays every attempt in forked workers, `jobs` at a time; results in the same order. The workers are
-// forked from this process once per call and each plays many attempts through a PlayWorker, so every
-// play starts where a fresh `quorvik` process would, without a fork per play. `progress` gets the
-// number of attempts finished. This process must have played nothing and run no other thread.
+class WorkerPool;
+
+// Workers that play attempts for as long as this object lives (the level bot's whole run): forked from
+// this process when first needed, each plays many attempts through a PlayWorker, so every play starts
+// where a fresh `quorvik` process would, without a fork per play and without loading the level's assets
+// again for every batch. The process must have played nothing when the workers are forked, and must
+// run no other thread.
+class AttemptPlayers {
+public:
+    explicit AttemptPlayers(int jobs);  // `jobs` workers at most
+    ~AttemptPlayers();
+    AttemptPlayers(const AttemptPlayers&) = delete;
+    AttemptPlayers& operator=(const AttemptPlayers&) = delete;
+
+    // Plays every attempt, results in the same order; `progress` gets the number of attempts finished.
+    std::vector<Outcome> play(const std::vector<Attempt>& attempts, const std::function<void(size_t finished)>& progress = {});
+
+private:
+    std::unique_ptr<WorkerPool> pool_;
+};
+
+// The attempts played once by AttemptPlayers of their own, `jobs` at a time.
 std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs,
                                   const std::function<void(size_t finished)>& progress = {});
 

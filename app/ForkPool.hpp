@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,25 @@ public:
 private:
     int jobs_;
     double timeoutSeconds_;
+};
+
+// Long-lived workers kept from one run to the next: forked from the caller when first needed (and again
+// for one that failed), each serves request after request with `serve` in its own process until the
+// pool is destroyed. A worker that dies, throws or passes the time limit on a request fails that
+// request alone; a fresh one takes its place. The caller must have no other threads running.
+class WorkerPool {
+public:
+    WorkerPool(int jobs, std::function<std::string(const std::string& request)> serve, double timeoutSeconds = 120.0);
+    ~WorkerPool();  // ends the workers
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Every request served once, `jobs` at a time; answers in the requests' order.
+    std::vector<ForkResult> run(const std::vector<std::string>& requests, const std::function<void(size_t finished)>& progress = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // The number of processors this process may run on.

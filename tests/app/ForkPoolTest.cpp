@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -160,4 +161,41 @@ TEST(ForkPoolWorkers, HandsBackManyLongAnswersWholeAndInOrder) {
         EXPECT_EQ(results[i].text, std::string(150000 + i, static_cast<char>('a' + i)) + "\n0 5\n");
     }
     EXPECT_TRUE(pool.runOnWorkers(0, [](size_t) { return std::string("x"); }).empty());
+}
+
+// The pool kept between runs: the same workers serve the next run and keep what they had; a long
+// request arrives whole; a worker that died is replaced for the requests after it.
+TEST(WorkerPool, KeepsItsWorkersFromOneRunToTheNextAndReplacesOneThatDied) {
+    counter = 0;
+    WorkerPool pool(2, [](const std::string& request) {
+        if (request == "die") std::abort();
+        ++counter;
+        return std::to_string(::getpid()) + " " + std::to_string(counter) + " " + std::to_string(request.size()) + " " +
+               request.substr(0, 3);
+    });
+    auto pidsOf = [](const std::vector<ForkResult>& results) {
+        std::set<long> pids;
+        for (const ForkResult& r : results) {
+            EXPECT_TRUE(r.ok) << r.error;
+            pids.insert(std::stol(r.text));
+        }
+        return pids;
+    };
+    const std::vector<ForkResult> first = pool.run({"one", "two", "three", std::string(300000, 'x')});
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_NE(first[3].text.find(" 300000 xxx"), std::string::npos) << first[3].text;
+    const std::set<long> workers = pidsOf(first);
+    EXPECT_LE(workers.size(), 2u);
+
+    const std::vector<ForkResult> second = pool.run({"four", "five", "six", "seven", "eight", "nine"});
+    for (long pid : pidsOf(second)) EXPECT_TRUE(workers.count(pid)) << "a new worker " << pid << " in the second run";
+    int highest = 0;
+    for (const ForkResult& r : second) highest = std::max(highest, std::stoi(r.text.substr(r.text.find(' ') + 1)));
+    EXPECT_GT(highest, 2) << "the workers went on counting from the first run";
+
+    const std::vector<ForkResult> third = pool.run({"die", "after", "the", "death"});
+    EXPECT_FALSE(third[0].ok);
+    EXPECT_NE(third[0].error.find("signal " + std::to_string(SIGABRT)), std::string::npos) << third[0].error;
+    for (size_t i = 1; i < third.size(); ++i) EXPECT_TRUE(third[i].ok) << i << ": " << third[i].error;
+    EXPECT_EQ(counter, 0) << "the caller's state is its own";
 }
