@@ -13,11 +13,21 @@
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
 #include "game/input/SpawnPoint.hpp"
+#include "game/effects/Haptic.hpp"
+#include "game/ui/Fader.hpp"
+#include "engine/anim/Tween.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/physics/Physics2D.hpp"
+#include "engine/platform/Quit.hpp"
+#include "engine/scene/Random.hpp"
+#include "engine/scene/Time.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -263,44 +273,75 @@ private:
 };
 
 // Plays on in an open play (loaded, possibly some frames in) with the attempt's throws, and finishes it.
-Outcome playOn(HeadlessPlay& play, const Attempt& attempt) {
+// Every trace line from here on also goes to `trace` when one is given.
+Outcome playOn(HeadlessPlay& play, const Attempt& attempt, std::vector<nlohmann::json>* trace = nullptr) {
     AttemptWatch watch(attempt);
-    play.traceTo([&](const nlohmann::json& line) { watch.onTrace(line); }, false);
+    play.traceTo(
+        [&](const nlohmann::json& line) {
+            watch.onTrace(line);
+            if (trace) trace->push_back(line);
+        },
+        false);
     play.play(throwScript(attempt.throws), watch.lastFrame(), [&](long frame) { return watch.afterFrame(frame); });
     return watch.outcome(play.finish());
 }
 
-// The branching process of one level: it loads the level, plays the frames before any script event,
-// then plays each attempt in a child forked from there, and reports on `fd`: "p <finished>" lines as
-// they come, then one "r <index> <outcome>" line per attempt.
-[[noreturn]] void runBranchingPlay(int fd, const std::string& level, const std::vector<Attempt>& attempts,
-                                   const std::vector<size_t>& indices, int jobs) {
+}  // namespace
+
+// What a play changes in the process beyond its scenes (which the end of the play unloads): the game's
+// clock, its random stream, the pointer, the physics worlds, the tweens, the service registry and the
+// game's own statics, as this process had them before its first play.
+struct PlayWorker::Fresh {
+    engine::Random random = engine::random();
+    engine::Time time = engine::time();
+    engine::Services services = engine::services();
+    std::string faderScene = Fader::sceneNameForLoad;
+    int faderIndex = Fader::sceneIndexForLoad;
+    float faderFadeIn = Fader::fadeInDuration;
+    float faderWhiteDelay = Fader::whiteScreenDelay;
+    engine::Ref<engine::Animator> faderAnimator = Fader::animator;
+    bool hapticOn = Haptic::IsOn;
+
+    void restore() const {
+        engine::tweens().clear();
+        engine::physics().reset();
+        engine::physics2d().reset();
+        // The pointer's frame serial keeps counting, so nothing takes the fresh pointer for a frame it saw.
+        engine::input().reset();
+        engine::random() = random;
+        engine::time() = time;
+        engine::services() = services;
+        Fader::sceneNameForLoad = faderScene;
+        Fader::sceneIndexForLoad = faderIndex;
+        Fader::fadeInDuration = faderFadeIn;
+        Fader::whiteScreenDelay = faderWhiteDelay;
+        Fader::animator = faderAnimator;
+        Haptic::IsOn = hapticOn;
+        engine::clearQuitRequest();
+    }
+};
+
+PlayWorker::PlayWorker() : fresh_(std::make_unique<Fresh>()) {}
+PlayWorker::~PlayWorker() = default;
+
+Outcome PlayWorker::play(const Attempt& attempt, std::vector<nlohmann::json>* trace) {
+    if (played_) fresh_->restore();
+    played_ = true;
     engine::setLogToStderr(false);
-    HeadlessPlay play(level);
-    play.traceTo({}, false);
+    HeadlessPlay play(attempt.level);
+    // The frames before any script event, as every play of the level has them; the watch starts after.
+    play.traceTo(trace ? std::function<void(const nlohmann::json&)>([trace](const nlohmann::json& line) { trace->push_back(line); })
+                       : std::function<void(const nlohmann::json&)>(),
+                 false);
     play.play(Script{}, kBotStartFrame - 1);
-    std::vector<std::string> texts(indices.size());
     if (!play.running()) {
         Outcome failed;
-        failed.error = play.record().error.empty() ? "the level " + level + " could not be played" : play.record().error;
-        for (std::string& t : texts) t = failed.toJson().dump();
-    } else {
-        const ForkPool pool(jobs);
-        const std::vector<ForkResult> results = pool.run(
-            indices.size(), [&](size_t i) { return playOn(play, attempts[indices[i]]).toJson().dump(); },
-            [&](size_t finished) { writeAll(fd, "p " + std::to_string(finished) + "\n"); });
-        for (size_t i = 0; i < results.size(); ++i) {
-            Outcome failed;
-            failed.error = results[i].error;
-            texts[i] = results[i].ok ? results[i].text : failed.toJson().dump();
-        }
+        failed.error = play.record().error.empty() ? "the level " + attempt.level + " could not be played" : play.record().error;
+        play.finish();
+        return failed;
     }
-    for (size_t i = 0; i < indices.size(); ++i) writeAll(fd, "r " + std::to_string(indices[i]) + " " + texts[i] + "\n");
-    ::close(fd);
-    ::_exit(0);
+    return playOn(play, attempt, trace);
 }
-
-}  // namespace
 
 Outcome playAttempt(const Attempt& attempt) {
     engine::setLogToStderr(false);
@@ -308,55 +349,72 @@ Outcome playAttempt(const Attempt& attempt) {
     return playOn(play, attempt);
 }
 
-std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs, const std::function<void(size_t)>& progress) {
+namespace {
+
+// An attempt as a worker's request. Numbers go as their bits, so the worker plays exactly the throws asked.
+template <class F>
+auto bitsOf(F value) {
+    return std::bit_cast<std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>>(value);
+}
+template <class F>
+F fromBits(const nlohmann::json& j) {
+    return std::bit_cast<F>(j.get<std::conditional_t<sizeof(F) == 4, std::uint32_t, std::uint64_t>>());
+}
+
+std::string requestOf(const Attempt& a) {
+    nlohmann::json throws = nlohmann::json::array();
+    for (const TimedThrow& t : a.throws) throws.push_back({bitsOf(t.aim.dx), bitsOf(t.aim.dy), bitsOf(t.aim.power), t.frame});
+    return nlohmann::json{{"level", a.level},
+                          {"throws", throws},
+                          {"settle", bitsOf(a.settleSeconds)},
+                          {"hop", bitsOf(a.hopExtension)},
+                          {"maxSettle", bitsOf(a.maxSettleSeconds)},
+                          {"survey", a.survey}}
+        .dump();
+}
+
+Attempt attemptOf(const std::string& request) {
+    const nlohmann::json j = nlohmann::json::parse(request);
+    Attempt a;
+    a.level = j.at("level").get<std::string>();
+    for (const nlohmann::json& t : j.at("throws"))
+        a.throws.push_back({{fromBits<float>(t.at(0)), fromBits<float>(t.at(1)), fromBits<float>(t.at(2))}, t.at(3).get<long>()});
+    a.settleSeconds = fromBits<double>(j.at("settle"));
+    a.hopExtension = fromBits<double>(j.at("hop"));
+    a.maxSettleSeconds = fromBits<double>(j.at("maxSettle"));
+    a.survey = j.at("survey").get<bool>();
+    return a;
+}
+
+}  // namespace
+
+AttemptPlayers::AttemptPlayers(int jobs)
+    : pool_(std::make_unique<WorkerPool>(jobs, [worker = std::shared_ptr<PlayWorker>()](const std::string& request) mutable {
+          // Made in the worker at its first play: its plays start from the state it was forked with.
+          if (!worker) worker = std::make_shared<PlayWorker>();
+          return worker->play(attemptOf(request)).toJson().dump();
+      })) {}
+
+AttemptPlayers::~AttemptPlayers() = default;
+
+std::vector<Outcome> AttemptPlayers::play(const std::vector<Attempt>& attempts, const std::function<void(size_t)>& progress) {
+    std::vector<std::string> requests;
+    for (const Attempt& a : attempts) requests.push_back(requestOf(a));
+    const std::vector<ForkResult> results = pool_->run(requests, progress);
     std::vector<Outcome> outcomes(attempts.size());
-    std::vector<bool> answered(attempts.size(), false);
-    size_t finishedBefore = 0;
-    // One branching process per level, in the order the levels first appear.
-    std::vector<std::string> levels;
-    for (const Attempt& a : attempts)
-        if (std::find(levels.begin(), levels.end(), a.level) == levels.end()) levels.push_back(a.level);
-    for (const std::string& level : levels) {
-        std::vector<size_t> indices;
-        for (size_t i = 0; i < attempts.size(); ++i)
-            if (attempts[i].level == level) indices.push_back(i);
-        const PipedChild child = forkWithPipe([&](int writeFd) { runBranchingPlay(writeFd, level, attempts, indices, jobs); });
-        if (child.pid < 0) break;
-        std::string pending;
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(child.readFd, buffer, sizeof(buffer));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            pending.append(buffer, static_cast<size_t>(n));
-            size_t start = 0;
-            for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-                const std::string line = pending.substr(start, end - start);
-                if (line.rfind("p ", 0) == 0) {
-                    if (progress) progress(finishedBefore + std::strtoul(line.c_str() + 2, nullptr, 10));
-                } else if (line.rfind("r ", 0) == 0) {
-                    const size_t space = line.find(' ', 2);
-                    const size_t index = std::strtoul(line.c_str() + 2, nullptr, 10);
-                    const nlohmann::json j = space == std::string::npos ? nlohmann::json() : nlohmann::json::parse(line.substr(space + 1), nullptr, false);
-                    if (index < outcomes.size() && j.is_object()) {
-                        outcomes[index] = Outcome::fromJson(j);
-                        answered[index] = true;
-                    }
-                }
-            }
-            pending.erase(0, start);
+    for (size_t i = 0; i < attempts.size(); ++i) {
+        const nlohmann::json j = results[i].ok ? nlohmann::json::parse(results[i].text, nullptr, false) : nlohmann::json();
+        if (j.is_object()) {
+            outcomes[i] = Outcome::fromJson(j);
+        } else {
+            outcomes[i].error = results[i].ok ? "the worker playing " + attempts[i].level + " stopped without an answer" : results[i].error;
         }
-        ::close(child.readFd);
-        int status = 0;
-        while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        finishedBefore += indices.size();
-        // A level that failed to load reported no progress of its own.
-        if (progress) progress(finishedBefore);
     }
-    for (size_t i = 0; i < outcomes.size(); ++i)
-        if (!answered[i]) outcomes[i].error = "the worker playing " + attempts[i].level + " stopped without an answer";
     return outcomes;
+}
+
+std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs, const std::function<void(size_t)>& progress) {
+    return AttemptPlayers(jobs).play(attempts, progress);
 }
 
 }  // namespace Quorvik::app

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,49 @@ struct Outcome {
 // attempt's settle time.
 Outcome playAttempt(const Attempt& attempt);
 
-// Plays every attempt in forked workers, `jobs` at a time; results in the same order. For each level one
-// child of this process loads it and plays the frames before any script event (the bot's scripts start
-// on kBotStartFrame), and every attempt of that level plays on in a child forked from it: each play
-// starts where a fresh process would be at that frame, without paying for the load. `progress` gets the
-// number of attempts finished. This process must have played nothing and run no other thread.
+// A process that plays attempt after attempt, each from a fresh world: before every play but the first
+// it puts back what a play changes beyond its scenes (see BotPlay.cpp), so that each play starts from
+// the state the process had before its first one. Each play loads its level and plays the frames before
+// any script event (the bot's scripts start on kBotStartFrame), and the attempt's throws from there.
+// One per process; the process must run no other thread.
+class PlayWorker {
+public:
+    PlayWorker();  // takes note of this process's state: the plays start from it
+    ~PlayWorker();
+    PlayWorker(const PlayWorker&) = delete;
+    PlayWorker& operator=(const PlayWorker&) = delete;
+
+    // Plays the attempt; with `trace`, every trace line of the play (the load's too) is added to it.
+    Outcome play(const Attempt& attempt, std::vector<nlohmann::json>* trace = nullptr);
+
+private:
+    struct Fresh;
+    std::unique_ptr<Fresh> fresh_;
+    bool played_ = false;
+};
+
+class WorkerPool;
+
+// Workers that play attempts for as long as this object lives (the level bot's whole run): forked from
+// this process when first needed, each plays many attempts through a PlayWorker, so every play starts
+// where a fresh `quorvik` process would, without a fork per play and without loading the level's assets
+// again for every batch. The process must have played nothing when the workers are forked, and must
+// run no other thread.
+class AttemptPlayers {
+public:
+    explicit AttemptPlayers(int jobs);  // `jobs` workers at most
+    ~AttemptPlayers();
+    AttemptPlayers(const AttemptPlayers&) = delete;
+    AttemptPlayers& operator=(const AttemptPlayers&) = delete;
+
+    // Plays every attempt, results in the same order; `progress` gets the number of attempts finished.
+    std::vector<Outcome> play(const std::vector<Attempt>& attempts, const std::function<void(size_t finished)>& progress = {});
+
+private:
+    std::unique_ptr<WorkerPool> pool_;
+};
+
+// The attempts played once by AttemptPlayers of their own, `jobs` at a time.
 std::vector<Outcome> playAttempts(const std::vector<Attempt>& attempts, int jobs,
                                   const std::function<void(size_t finished)>& progress = {});
 

@@ -402,8 +402,9 @@ int runLevelCheck(const Options& options) {
     std::string stage;
 
     const int jobs = check->jobs > 0 ? check->jobs : availableCores();
+    AttemptPlayers players(jobs);  // the same workers for every level
     const Evaluator evaluate = [&](const std::vector<Attempt>& attempts) {
-        return playAttempts(attempts, jobs, [&](size_t finished) { progress.stage(stage, finished, attempts.size()); });
+        return players.play(attempts, [&](size_t finished) { progress.stage(stage, finished, attempts.size()); });
     };
 
     std::vector<LevelReport> reports;

@@ -1,6 +1,6 @@
 // The bot's plays of the real test scene, headless with real physics in forked workers: the survey, an
-// aimed throw that wins, a wild one given up early, and a play branched from the loaded level that comes
-// to the same as a play in a fresh process.
+// aimed throw that wins, a wild one given up early, a play in a worker that comes to the same as a play
+// in a fresh process, and a worker that played other throws first playing a throw exactly as a fresh one.
 #include "app/BotPlay.hpp"
 #include "app/ForkPool.hpp"
 
@@ -29,6 +29,34 @@ Outcome playFresh(const Attempt& a) {
     const std::vector<ForkResult> r = ForkPool(1).run(1, [&](size_t) { return playAttempt(a).toJson().dump(); });
     EXPECT_TRUE(r[0].ok) << r[0].error;
     return Outcome::fromJson(nlohmann::json::parse(r[0].text));
+}
+
+// A play's outcome and its whole trace (the load's lines too), played by a worker in a child of its own
+// after the worker has played `before`. The publisher's user id is a fresh random one in every new
+// settings store, so it is masked.
+struct WorkerPlay {
+    nlohmann::json outcome;
+    std::vector<std::string> trace;
+};
+
+WorkerPlay playInWorkerAfter(const std::vector<Attempt>& before, const Attempt& attempt) {
+    const std::vector<ForkResult> r = ForkPool(1).run(1, [&](size_t) {
+        PlayWorker worker;
+        for (const Attempt& b : before) worker.play(b);
+        std::vector<nlohmann::json> trace;
+        const Outcome o = worker.play(attempt, &trace);
+        for (nlohmann::json& line : trace)
+            if (line.contains("settings") && line["settings"].is_object() && line["settings"].contains("FennicUserId"))
+                line["settings"]["FennicUserId"] = "X";
+        return nlohmann::json{{"outcome", o.toJson()}, {"trace", trace}}.dump();
+    });
+    EXPECT_TRUE(r[0].ok) << r[0].error;
+    WorkerPlay out;
+    const nlohmann::json j = nlohmann::json::parse(r[0].text, nullptr, false);
+    if (!j.is_object()) return out;
+    out.outcome = j["outcome"];
+    for (const nlohmann::json& line : j["trace"]) out.trace.push_back(line.dump());
+    return out;
 }
 
 class BotPlayOfTheTestScene : public ::testing::Test {
@@ -112,6 +140,57 @@ TEST_F(BotPlayOfTheTestScene, PlaysManyAttemptsAtOnceAnswersInOrderAndNamesALeve
     }
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), attempts.size());
+}
+
+// A worker puts back what a play changed: the same play comes to the same outcome and the same trace,
+// line for line, whether the worker is fresh or has played other throws first (wins, losses given up
+// early, two-throw plays, other levels, a throw pressed during another's flight).
+TEST_F(BotPlayOfTheTestScene, AWorkerThatPlayedOtherThrowsFirstPlaysAThrowExactlyAsAFreshWorker) {
+    ASSERT_TRUE(survey_.ok) << survey_.error;
+    const Outcome level01 = playAttempts({surveyOf("Level01")}, 1).front();
+    ASSERT_TRUE(level01.ok) << level01.error;
+    ASSERT_FALSE(level01.aims.empty());
+    auto attempt = [](const std::string& level, std::vector<TimedThrow> throws) {
+        Attempt a;
+        a.level = level;
+        a.throws = std::move(throws);
+        return a;
+    };
+    const Throw atChair = *aimAt(survey_.spawn, aimNear(survey_, {0.f, 0.92f, 5.f}), 20.f, 160.f);
+    const Throw atLevel01 = *aimAt(level01.spawn, level01.aims.front(), 20.f, 160.f);
+    const Attempt win = attempt("Test", {{atChair, kBotStartFrame + 1}});
+    const Attempt wild = attempt("Test", {{{400.f, -1200.f, 160.f}, kBotStartFrame + 1}});
+    const Attempt twoThrows = attempt("Test", {{{-40.f, -300.f, 60.f}, kBotStartFrame + 1}, {{0.f, -200.f, 60.f}, kBotStartFrame + 40}});
+    // A second throw pressed while the winning first ball is still in the air.
+    const Attempt heldAtTheEnd = attempt("Test", {{atChair, kBotStartFrame + 1}, {{0.f, -200.f, 60.f}, kBotStartFrame + 46}});
+    const Attempt onLevel01 = attempt("Level01", {{atLevel01, kBotStartFrame + 1}});
+    Attempt surveyed = surveyOf("Level01");
+    surveyed.throws = {{atLevel01, kBotStartFrame + 1}};
+
+    struct Case {
+        const char* what;
+        Attempt play;
+        std::vector<Attempt> before;
+    };
+    const std::vector<Case> cases = {
+        {"a win after a wild throw, two throws and another level", win, {wild, twoThrows, onLevel01}},
+        {"a win after the same win and a throw pressed during a flight", win, {win, heldAtTheEnd}},
+        {"two throws after a win and a survey", twoThrows, {win, surveyed}},
+        {"another level after the test scene's plays", onLevel01, {twoThrows, win, wild, heldAtTheEnd}},
+        {"a survey after a play of its level", surveyed, {onLevel01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WorkerPlay fresh = playInWorkerAfter({}, c.play);
+        const WorkerPlay after = playInWorkerAfter(c.before, c.play);
+        ASSERT_TRUE(fresh.outcome.is_object());
+        EXPECT_TRUE(fresh.outcome.value("ok", false)) << fresh.outcome.dump();
+        EXPECT_GT(fresh.outcome.value("launches", 0), 0);
+        EXPECT_EQ(after.outcome, fresh.outcome);
+        ASSERT_GT(fresh.trace.size(), 10u);
+        ASSERT_EQ(after.trace.size(), fresh.trace.size());
+        for (size_t i = 0; i < fresh.trace.size(); ++i) ASSERT_EQ(after.trace[i], fresh.trace[i]) << "trace line " << i;
+    }
 }
 
 TEST(Outcome, ReadsBackWhatItWrites) {
