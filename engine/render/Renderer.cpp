@@ -110,6 +110,18 @@ PixelImage halfSize(const PixelImage& image) {
 
 bool mirrors(const Matrix4& m) { return glm::determinant(glm::mat3(m)) < 0.f; }
 
+// Level of detail by the size of the bounding sphere on screen.
+std::uint32_t levelFor(const BoundingSphere& bounds, float depth, int levelCount, float pixelsPerUnit, float nearest) {
+    const float pixels = 2.f * bounds.radius * pixelsPerUnit / std::max(depth - bounds.radius, nearest);
+    std::uint32_t level = 0;
+    while (level + 1 < std::uint32_t(levelCount) && pixels < kLevelMinPixels[level]) ++level;
+    return level;
+}
+
+float pixelsPerUnitFor(const FrameCamera& camera, int height) {
+    return 0.5f * float(height) / std::tan(0.5f * camera.fovY * kDegToRad);
+}
+
 float maxScale(const Matrix4& m) {
     return std::sqrt(std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
                                glm::dot(Vector3(m[2]), Vector3(m[2]))}));
@@ -615,11 +627,7 @@ void Renderer::Impl::collectDraws(const RenderFrame& frame, Vector3 cameraPositi
             depthOrder.emplace_back(depth, i);
             continue;
         }
-        // Level of detail by the size of the bounding sphere on screen.
-        const float pixels = 2.f * bounds.radius * pixelsPerUnit / std::max(depth - bounds.radius, nearest);
-        std::uint32_t level = 0;
-        while (level + 1 < std::uint32_t(mesh.levelCount) && pixels < kLevelMinPixels[level]) ++level;
-        order.push_back(Sorted{i, level, mirrored, depth});
+        order.push_back(Sorted{i, levelFor(bounds, depth, mesh.levelCount, pixelsPerUnit, nearest), mirrored, depth});
     }
     // Opaque: grouped by mirroring, mesh and level, then near to far so that hidden pixels are rejected
     // before they are shaded. The colour is the instance's own, so balls of every colour share a draw.
@@ -1052,7 +1060,7 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     const Matrix4 viewProj = projection * view;
 
     // What to draw, grouped, and where the shadow map looks.
-    const float pixelsPerUnit = 0.5f * float(height) / std::tan(0.5f * camera.fovY * kDegToRad);
+    const float pixelsPerUnit = pixelsPerUnitFor(camera, height);
     r.collectDraws(frame, camera.position, forward, pixelsPerUnit);
     r.stats.meshInstances = int(r.order.size() + r.depthOrder.size());
     r.stats.shadowCasters = int(r.casterBounds.size());
@@ -1276,6 +1284,17 @@ std::string describe(const RenderStats& s) {
                   s.drawCalls, s.shadowDraws, s.meshDraws, s.outlineDraws, s.overlayDraws, s.programSwitches,
                   s.meshInstances, s.triangles, s.overlayQuads);
     return line;
+}
+
+int Renderer::levelOfDetail(const MeshDraw& draw, const FrameCamera& camera, int height) const {
+    const std::uint32_t slot = draw.mesh.value;
+    if (slot == 0 || slot >= impl_->meshes.size() || !impl_->meshes[slot].alive) return 0;
+    const GpuMesh& mesh = impl_->meshes[slot];
+    const BoundingSphere bounds{Vector3(draw.model * glm::vec4(mesh.bounds.centre, 1.f)),
+                                mesh.bounds.radius * maxScale(draw.model)};
+    const float depth = glm::dot(bounds.centre - camera.position, camera.rotation * kForward);
+    return int(levelFor(bounds, depth, mesh.levelCount, pixelsPerUnitFor(camera, height),
+                        std::max(camera.nearPlane, 1e-3f)));
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }

@@ -95,6 +95,10 @@ public:
     // Same timing rule as readPixels.
     bool capturePng(const std::string& path, std::string* error = nullptr) const;
 
+    // The level of detail an opaque draw of this mesh is drawn at by a camera for a screen `height`
+    // pixels high (0 is the finest): what the frame's meshes cost, for comparisons.
+    int levelOfDetail(const MeshDraw& draw, const FrameCamera& camera, int height) const;
+
     const RenderStats& stats() const;
     bool isGles() const;
     int msaaSamples() const;
