@@ -14,6 +14,7 @@
 #include "engine/platform/ScreenCapture.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/Trace.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/scene/SceneGraph.hpp"
 #include "game/core/Game.hpp"
 #include "game/core/RuntimeData.hpp"
@@ -339,6 +340,10 @@ int runSession(const Options& options) {
         }
     }
 
+    if (display && options.verbose) {
+        std::cerr << "quorvik: render, last frame: " << engine::describe(display->lastFrameStats()) << "\n"
+                  << "quorvik: render, busiest frame: " << engine::describe(display->busiestFrameStats()) << "\n";
+    }
     engine::trace("end", endLine());
     engine::scenes().reset();
     engine::removeLogSink(logSink);

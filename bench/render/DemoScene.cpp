@@ -14,6 +14,18 @@ Color rgb(int r, int g, int b, float a = 1.f) { return {float(r) / 255.f, float(
 const Color kBallColors[] = {rgb(255, 82, 82), rgb(255, 196, 0), rgb(64, 196, 255), rgb(118, 221, 72),
                              rgb(186, 104, 255), rgb(255, 138, 101)};
 
+// The game's four ball skins: coral with a white band, mint with white dots, sun with an orange stripe,
+// grape with a lilac ring.
+const Color kSkinColors[] = {rgb(0xff, 0x6f, 0x61), rgb(0x63, 0xdc, 0xb0), rgb(0xff, 0xd2, 0x3f), rgb(0x7d, 0x4f, 0xd6)};
+constexpr float kBandTorus[] = {0.5f, 0.07f};
+constexpr float kStripeTorus[] = {0.5f, 0.09f};
+constexpr float kRingTorus[] = {0.74f, 0.05f};
+const Vector3 kDots[] = {{0.46f, 0.f, 0.f},  {-0.46f, 0.f, 0.f}, {0.f, 0.46f, 0.f},  {0.f, -0.46f, 0.f},
+                         {0.f, 0.f, 0.46f},  {0.f, 0.f, -0.46f}, {0.2656f, 0.2656f, 0.2656f},
+                         {0.2656f, 0.2656f, -0.2656f}, {0.2656f, -0.2656f, 0.2656f}, {0.2656f, -0.2656f, -0.2656f},
+                         {-0.2656f, 0.2656f, 0.2656f}, {-0.2656f, 0.2656f, -0.2656f}, {-0.2656f, -0.2656f, 0.2656f},
+                         {-0.2656f, -0.2656f, -0.2656f}};
+
 MeshData makeChair() {
     MeshData chair;
     const Color wood = rgb(255, 170, 64);
@@ -47,6 +59,11 @@ DemoScene::DemoScene(Renderer& renderer, DemoSize size) : renderer_(renderer), s
     chair_ = renderer.createMesh(makeChair());
     hand_ = renderer.createMesh(makeHand());
     hoop_ = renderer.torusMesh(0.5f, 0.06f);
+    if (size.skinnedBalls) {
+        band_ = renderer.torusMesh(kBandTorus[0], kBandTorus[1]);
+        stripe_ = renderer.torusMesh(kStripeTorus[0], kStripeTorus[1]);
+        ring_ = renderer.torusMesh(kRingTorus[0], kRingTorus[1]);
+    }
     dot_ = renderer.createTexture(makeSoftCircle(64, 0.25f));
 
     // Confetti over the hoop and a puff where a ball landed, simulated ahead so the frame shows them mid-flight.
@@ -99,7 +116,6 @@ void DemoScene::fill(RenderFrame& frame, int width, int height) const {
     frame.sky.fogEnd = 60.f;
 
     const MeshId box = renderer_.mesh(BuiltinMesh::Box);
-    const MeshId sphere = renderer_.mesh(BuiltinMesh::Sphere);
     const MeshId cylinder = renderer_.mesh(BuiltinMesh::Cylinder);
 
     // Floating platforms.
@@ -128,20 +144,20 @@ void DemoScene::fill(RenderFrame& frame, int width, int height) const {
     frame.addMesh(hoop_, trs({2.2f, 3.6f, 13.f}, euler(90.f, 0.f, 0.f), Vector3{1.4f}), rgb(255, 82, 82));
     frame.addMesh(hoop_, trs({2.2f, 3.6f, 13.f}, euler(90.f, 0.f, 0.f), Vector3{1.25f}), rgb(255, 255, 255));
 
-    // Balls: some resting on the first platform, the rest in flight.
+    // Balls: some resting on the first platform, the rest in flight, all in view.
     for (int i = 0; i < size_.spheres; ++i) {
         const float a = float(i) * 2.399f;
         const float r = 0.3f + 0.12f * std::sqrt(float(i));
         Vector3 p{r * std::cos(a), 0.45f + 0.35f * float(i % 3), 5.f + 0.8f * r * std::sin(a)};
-        if (i >= 8) p = Vector3{-4.f + 8.f * float(i % 10) / 9.f, 1.f + 0.4f * float((i / 10) % 8), 8.f + float(i % 7)};
-        frame.addMesh(sphere, trs(p, identityRotation(), Vector3{0.4f}), kBallColors[std::size_t(i) % 6]);
+        if (i >= 8) p = Vector3{-3.f + 6.f * float(i % 10) / 9.f, 1.f + 0.4f * float((i / 10) % 8), 8.f + float(i % 7)};
+        addBall(frame, i, p, 0.4f, true);
     }
 
     // The throwing hand with its ball, low in the view.
     const Vector3 handAt = frame.camera.position + frame.camera.rotation * Vector3{0.32f, -0.5f, 1.25f};
     frame.addMesh(hand_, trs(handAt, frame.camera.rotation * euler(-25.f, -15.f, 15.f), Vector3{0.3f}), Color::white(), false);
     const Vector3 ballAt = handAt + frame.camera.rotation * Vector3{-0.02f, 0.14f, 0.1f};
-    frame.addMesh(sphere, trs(ballAt, identityRotation(), Vector3{0.2f}), kBallColors[1], false);
+    addBall(frame, 1, ballAt, 0.2f, false);
 
     // Aiming arc from the ball in the hand to the hoop.
     constexpr int kArcPoints = 24;
@@ -193,6 +209,48 @@ void DemoScene::fill(RenderFrame& frame, int width, int height) const {
     frame.addUiText("Swipe up to throw the ball into the hoop", {540.f * s, 360.f * s}, 36.f * s,
                     {1.f, 1.f, 1.f, 0.95f}, HorizontalAlign::Centre);
     frame.addUiText("Best: 3 hoops", {540.f * s, 60.f * s}, 30.f * s, {0.2f, 0.25f, 0.4f, 0.7f}, HorizontalAlign::Centre);
+}
+
+void DemoScene::addBall(RenderFrame& frame, int index, Vector3 position, float size, bool castsShadow) const {
+    const MeshId sphere = renderer_.mesh(BuiltinMesh::Sphere);
+    if (!size_.skinnedBalls) {
+        frame.addMesh(sphere, trs(position, identityRotation(), Vector3{size}), kBallColors[std::size_t(index) % 6],
+                      castsShadow);
+        return;
+    }
+    // Each ball turned its own way, as they tumble in flight.
+    const Matrix4 ball = trs(position, euler(float(index * 37 % 360), float(index * 53 % 360), 0.f), Vector3{size});
+    const int skin = index % 4;
+    frame.addMesh(sphere, ball, kSkinColors[skin], castsShadow);
+    switch (skin) {
+        case 0: frame.addMesh(band_, ball, Color::white(), false); break;
+        case 1:
+            for (const Vector3& dot : kDots) {
+                frame.addMesh(sphere, ball * trs(dot, identityRotation(), Vector3{0.2f}), Color::white(), false);
+            }
+            break;
+        case 2: frame.addMesh(stripe_, ball * trs(Vector3{0.f}, euler(0.f, 0.f, 90.f), Vector3{1.f}), rgb(0xff, 0x8a, 0x2b), false); break;
+        default:
+            frame.addMesh(ring_, ball * trs(Vector3{0.f}, euler(18.f, 0.f, -14.f), Vector3{1.f}), rgb(0xe6, 0xd6, 0xff),
+                          castsShadow);
+            break;
+    }
+}
+
+std::vector<DemoMesh> DemoScene::meshSources() const {
+    std::vector<DemoMesh> out;
+    for (BuiltinMesh builtin : {BuiltinMesh::Box, BuiltinMesh::Sphere, BuiltinMesh::Cylinder}) {
+        out.push_back({renderer_.mesh(builtin), makeBuiltinMeshLevels(builtin)});
+    }
+    out.push_back({hoop_, makeTorusLevels(0.5f, 0.06f)});
+    if (size_.skinnedBalls) {
+        out.push_back({band_, makeTorusLevels(kBandTorus[0], kBandTorus[1])});
+        out.push_back({stripe_, makeTorusLevels(kStripeTorus[0], kStripeTorus[1])});
+        out.push_back({ring_, makeTorusLevels(kRingTorus[0], kRingTorus[1])});
+    }
+    out.push_back({chair_, {makeChair()}});
+    out.push_back({hand_, {makeHand()}});
+    return out;
 }
 
 }  // namespace bench

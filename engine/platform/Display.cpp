@@ -24,6 +24,7 @@ struct Display::Impl {
     bool captured = false;
     std::string captureError = "no frame was captured";
     float playAspect = 0.f;
+    RenderStats busiest;
     // A press outside the play area (on a bar) is dropped, and the drag it would start with it.
     bool pointerOutside = false;
 };
@@ -149,6 +150,7 @@ void Display::present() {
     const Color bars{horizon.r * 0.3f, horizon.g * 0.3f, horizon.b * 0.3f, 1.f};
     d.renderer->render(d.frame, size.width, size.height,
                        PixelRect{float(area.x), float(area.y), float(area.width), float(area.height)}, bars);
+    if (d.renderer->stats().drawCalls > d.busiest.drawCalls) d.busiest = d.renderer->stats();
     if (d.capturePath) {
         d.captureError.clear();
         d.captured = d.renderer->capturePng(*d.capturePath, &d.captureError);
@@ -156,6 +158,9 @@ void Display::present() {
     }
     d.window->swap();
 }
+
+const RenderStats& Display::lastFrameStats() const { return impl_->renderer->stats(); }
+const RenderStats& Display::busiestFrameStats() const { return impl_->busiest; }
 
 void Display::captureNextFrame(std::string path) { impl_->capturePath = std::move(path); }
 

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+struct RenderStats;
+
 struct DisplayOptions {
     int width = 1080;
     int height = 1920;
@@ -37,6 +39,10 @@ public:
     void captureNextFrame(std::string path);
     // Whether the last requested capture was written; `error` says why not.
     bool captureSucceeded(std::string* error = nullptr) const;
+
+    // What the last presented frame cost the driver, and the frame with the most draw calls so far.
+    const RenderStats& lastFrameStats() const;
+    const RenderStats& busiestFrameStats() const;
 
     int width() const;
     int height() const;

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine::render_detail {
 
 namespace {
 
-bool sameClip(const OverlayBatch& batch, const PixelRect* clip) {
-    if (clip == nullptr) return !batch.clipped;
-    return batch.clipped && batch.clip.x == clip->x && batch.clip.y == clip->y && batch.clip.width == clip->width &&
-           batch.clip.height == clip->height;
+bool sameRect(const PixelRect& a, const PixelRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 std::uint8_t toByte(float v) { return std::uint8_t(std::lround(clamp01(v) * 255.f)); }
@@ -24,25 +23,41 @@ std::array<std::uint8_t, 4> packColor(Color color, float alpha) {
 void OverlayBuilder::clear() {
     vertices_.clear();
     batches_.clear();
+    quadTexture_.clear();
+    quadClip_.clear();
+    clips_.clear();
+    items_.clear();
+    inItem_ = false;
 }
 
-void OverlayBuilder::addQuad(const OverlayQuad& quad, const PixelRect* clip) {
+void OverlayBuilder::batchQuad(std::uint32_t quad, std::uint32_t textureKey, int clip) {
     // A quad joins the last batch when its clip matches and the textures agree (untextured quads agree
     // with anything).
     OverlayBatch* batch = batches_.empty() ? nullptr : &batches_.back();
-    const bool fits = batch != nullptr && sameClip(*batch, clip) &&
-                      (quad.textureKey == kNoTexture || batch->textureKey == kNoTexture ||
-                       batch->textureKey == quad.textureKey);
+    const bool sameClip = batch != nullptr && (clip < 0 ? !batch->clipped
+                                                        : batch->clipped && sameRect(batch->clip, clips_[std::size_t(clip)]));
+    const bool fits = sameClip && (textureKey == kNoTexture || batch->textureKey == kNoTexture || batch->textureKey == textureKey);
     if (!fits) {
         OverlayBatch next;
-        next.firstQuad = quadCount();
-        next.clipped = clip != nullptr;
-        if (clip != nullptr) next.clip = *clip;
+        next.firstQuad = quad;
+        next.clipped = clip >= 0;
+        if (clip >= 0) next.clip = clips_[std::size_t(clip)];
         batches_.push_back(next);
         batch = &batches_.back();
     }
-    if (batch->textureKey == kNoTexture) batch->textureKey = quad.textureKey;
+    if (batch->textureKey == kNoTexture) batch->textureKey = textureKey;
     ++batch->quadCount;
+}
+
+void OverlayBuilder::addQuad(const OverlayQuad& quad, const PixelRect* clip) {
+    int clipIndex = -1;
+    if (clip != nullptr) {
+        if (clips_.empty() || !sameRect(clips_.back(), *clip)) clips_.push_back(*clip);
+        clipIndex = int(clips_.size()) - 1;
+    }
+    batchQuad(quadCount(), quad.textureKey, clipIndex);
+    quadTexture_.push_back(quad.textureKey);
+    quadClip_.push_back(clipIndex);
 
     const auto color = packColor(quad.color);
     for (std::size_t k = 0; k < 4; ++k) {
@@ -61,6 +76,102 @@ void OverlayBuilder::addQuad(const OverlayQuad& quad, const PixelRect* clip) {
         v.params[3] = 0.f;
         vertices_.push_back(v);
     }
+}
+
+void OverlayBuilder::beginItem() {
+    if (inItem_) endItem();
+    Item item;
+    item.firstQuad = quadCount();
+    items_.push_back(item);
+    inItem_ = true;
+}
+
+void OverlayBuilder::endItem() {
+    if (!inItem_) return;
+    inItem_ = false;
+    Item& item = items_.back();
+    item.quadCount = quadCount() - item.firstQuad;
+    if (item.quadCount == 0) {
+        items_.pop_back();
+        return;
+    }
+    item.x0 = item.y0 = std::numeric_limits<float>::max();
+    item.x1 = item.y1 = std::numeric_limits<float>::lowest();
+    item.clip = quadClip_[item.firstQuad];
+    for (std::uint32_t q = item.firstQuad; q < item.firstQuad + item.quadCount; ++q) {
+        const std::uint32_t key = quadTexture_[q];
+        if (key != kNoTexture && item.textureKey != kNoTexture && key != item.textureKey) item.mixed = true;
+        if (key != kNoTexture) item.textureKey = key;
+        if (quadClip_[q] != item.clip) item.mixed = true;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const OverlayVertex& v = vertices_[std::size_t(q) * 4 + k];
+            item.x0 = std::min(item.x0, v.position[0]);
+            item.x1 = std::max(item.x1, v.position[0]);
+            item.y0 = std::min(item.y0, v.position[1]);
+            item.y1 = std::max(item.y1, v.position[1]);
+        }
+    }
+    // Nothing shows outside the clip (the scissor takes whole pixels round it).
+    if (item.clip >= 0 && !item.mixed) {
+        const PixelRect& c = clips_[std::size_t(item.clip)];
+        item.x0 = std::max(item.x0, std::floor(c.x));
+        item.y0 = std::max(item.y0, std::floor(c.y));
+        item.x1 = std::min(item.x1, std::ceil(c.x + c.width));
+        item.y1 = std::min(item.y1, std::ceil(c.y + c.height));
+    }
+}
+
+void OverlayBuilder::sortItems() {
+    if (inItem_) endItem();
+    std::uint32_t covered = 0;
+    for (const Item& item : items_) covered += item.quadCount;
+    if (items_.size() < 2 || covered != quadCount()) return;  // quads outside items keep the list order
+
+    // An item draws after every earlier item it overlaps: in a later layer, or in the same one when
+    // both would share a batch (same texture and clip), where the list order holds. Edges that touch
+    // count as overlapping.
+    auto compatible = [](const Item& a, const Item& b) {
+        return !a.mixed && !b.mixed && a.textureKey == b.textureKey && a.clip == b.clip;
+    };
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        Item& item = items_[i];
+        item.layer = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            const Item& before = items_[j];
+            if (item.x0 > before.x1 || before.x0 > item.x1 || item.y0 > before.y1 || before.y0 > item.y1) continue;
+            item.layer = std::max(item.layer, before.layer + (compatible(item, before) ? 0u : 1u));
+        }
+    }
+    // Layer by layer; inside one, by clip and texture (untextured first, so they join the first
+    // textured batch), then in list order.
+    itemOrder_.resize(items_.size());
+    for (std::uint32_t i = 0; i < itemOrder_.size(); ++i) itemOrder_[i] = i;
+    std::stable_sort(itemOrder_.begin(), itemOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Item& ia = items_[a];
+        const Item& ib = items_[b];
+        if (ia.layer != ib.layer) return ia.layer < ib.layer;
+        if (ia.mixed != ib.mixed) return ib.mixed;
+        if (ia.clip != ib.clip) return ia.clip < ib.clip;
+        return ia.textureKey < ib.textureKey;
+    });
+    sorted_.clear();
+    sortedTexture_.clear();
+    sortedClip_.clear();
+    batches_.clear();
+    for (std::uint32_t index : itemOrder_) {
+        const Item& item = items_[index];
+        for (std::uint32_t q = item.firstQuad; q < item.firstQuad + item.quadCount; ++q) {
+            batchQuad(std::uint32_t(sortedTexture_.size()), quadTexture_[q], quadClip_[q]);
+            sortedTexture_.push_back(quadTexture_[q]);
+            sortedClip_.push_back(quadClip_[q]);
+            const auto first = vertices_.begin() + std::ptrdiff_t(q) * 4;
+            sorted_.insert(sorted_.end(), first, first + 4);
+        }
+    }
+    vertices_.swap(sorted_);
+    quadTexture_.swap(sortedTexture_);
+    quadClip_.swap(sortedClip_);
+    items_.clear();  // their quads have moved
 }
 
 void OverlayBuilder::addRibbon(std::span<const Vector3> points, float width, Color color, Vector3 cameraPosition) {
@@ -122,17 +233,20 @@ void OverlayBuilder::addBillboard(const Billboard& b, Vector3 right, Vector3 up)
 }
 
 void OverlayBuilder::addText(Font& font, std::string_view text, float size, HorizontalAlign align, Color color,
-                             const Matrix4& transform, std::uint32_t textureKey, const PixelRect* clip) {
+                             const Matrix4& transform, FontWeight weight, const PixelRect* clip) {
     glyphs_.clear();
     font.layout(text, size, align, glyphs_);
     OverlayQuad quad;
     quad.color = color;
     quad.mode = OverlayMode::Text;
-    quad.textureKey = textureKey;
+    quad.textureKey = kAtlasKey;
+    const float column = float(atlasColumn(weight));
     for (const Font::GlyphQuad& g : glyphs_) {
         const auto at = [&](float x, float y) { return Vector3(transform * glm::vec4(x, y, 0.f, 1.f)); };
         quad.corners = {at(g.x0, g.y0), at(g.x1, g.y0), at(g.x1, g.y1), at(g.x0, g.y1)};
-        quad.uvs = {Vector2{g.u0, g.v0}, Vector2{g.u1, g.v0}, Vector2{g.u1, g.v1}, Vector2{g.u0, g.v1}};
+        const float u0 = (g.u0 + column) * 0.5f;
+        const float u1 = (g.u1 + column) * 0.5f;
+        quad.uvs = {Vector2{u0, g.v0}, Vector2{u1, g.v0}, Vector2{u1, g.v1}, Vector2{u0, g.v1}};
         addQuad(quad, clip);
     }
 }

@@ -76,7 +76,6 @@ struct Group {
     std::uint32_t level = 0;  // level of detail
     std::uint32_t first = 0;  // first instance
     std::uint32_t count = 0;
-    std::uint32_t casters = 0;  // the first `casters` instances cast shadows
     bool mirrored = false;
 };
 
@@ -110,6 +109,18 @@ PixelImage halfSize(const PixelImage& image) {
 }
 
 bool mirrors(const Matrix4& m) { return glm::determinant(glm::mat3(m)) < 0.f; }
+
+// Level of detail by the size of the bounding sphere on screen.
+std::uint32_t levelFor(const BoundingSphere& bounds, float depth, int levelCount, float pixelsPerUnit, float nearest) {
+    const float pixels = 2.f * bounds.radius * pixelsPerUnit / std::max(depth - bounds.radius, nearest);
+    std::uint32_t level = 0;
+    while (level + 1 < std::uint32_t(levelCount) && pixels < kLevelMinPixels[level]) ++level;
+    return level;
+}
+
+float pixelsPerUnitFor(const FrameCamera& camera, int height) {
+    return 0.5f * float(height) / std::tan(0.5f * camera.fovY * kDegToRad);
+}
 
 float maxScale(const Matrix4& m) {
     return std::sqrt(std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
@@ -146,21 +157,29 @@ struct Renderer::Impl {
     GLint shadowLightViewProj = -1;
     GLint overlayMatrix = -1;
 
-    // Outlines: two instances each (the mesh as it is, for the silhouette mask, and its grown hull) after
-    // the meshes' in the shared instance buffer; the opaque ones first in outlineItems, then the blended.
-    struct OutlineItem {
+    // Outlines, after the meshes' instances in the shared buffer. Each run of outlines of one group has
+    // its masks (the meshes as they are, for the silhouette) and its hulls (grown), each sorted by mesh
+    // so that the parts of one piece that share a mesh draw as one instanced draw; the opaque runs come
+    // first in outlineRuns, then the blended.
+    struct OutlinePart {
         std::uint32_t mesh = 0;
-        std::uint32_t instance = 0;  // the mask; the hull is the next one
-        bool maskMirrored = false;
-        bool hullMirrored = false;
-        std::uint32_t group = 0;
+        bool mirrored = false;
+        Matrix4 model{1.f};
+        Color color;
+    };
+    struct OutlineRun {
+        std::uint32_t maskBegin = 0, maskEnd = 0;  // batches in outlineBatches
+        std::uint32_t hullBegin = 0, hullEnd = 0;
     };
     GlProgram outline;
     struct {
         GLint viewProj, cameraPosition, fogColor, fog;
     } outlineUniforms{};
-    std::vector<OutlineItem> outlineItems;
-    std::size_t opaqueOutlineCount = 0;
+    std::vector<Group> outlineBatches;
+    std::vector<OutlineRun> outlineRuns;
+    std::size_t opaqueOutlineRuns = 0;
+    std::vector<std::uint32_t> outlineScratch;
+    std::vector<OutlinePart> outlineParts;
     int outlineStencil = 0;  // the last stencil value a group's mask used this frame
     GLint stencilTarget = -1;  // the framebuffer whose stencil bits were asked for, and the answer
     bool stencilAvailable = false;
@@ -172,8 +191,9 @@ struct Renderer::Impl {
     std::map<std::pair<float, float>, MeshId> tori;
     std::vector<GpuTexture> textures{1};
     GLuint whiteTexture = 0;
-    std::array<GLuint, 2> atlasTextures{};
-    std::array<std::uint32_t, 2> atlasRevisions{};
+    GLuint atlasTexture = 0;  // both weights' glyphs, regular on the left half, bold on the right
+    std::array<std::uint32_t, 2> atlasRevisions{};  // of each half as uploaded
+    std::array<bool, 2> atlasUploaded{};
 
     GLuint shadowTexture = 0;
     GLuint shadowFbo = 0;
@@ -202,12 +222,19 @@ struct Renderer::Impl {
         bool mirrored;
         float depth;
     };
+    struct Caster {
+        std::uint32_t draw;
+        std::uint32_t mesh;
+        bool mirrored;
+    };
     std::vector<Sorted> order;
+    std::vector<Caster> casterOrder;
     std::vector<std::pair<float, std::uint32_t>> depthOrder;
     std::vector<std::pair<float, std::uint32_t>> billboardOrder;
     std::vector<Instance> instances;
     std::vector<Group> groups;
     std::size_t opaqueGroupCount = 0;
+    std::vector<Group> shadowGroups;  // by mesh alone: every level of a mesh casts with its coarsest
     std::vector<BoundingSphere> casterBounds;
     std::vector<BoundingSphere> receiverBounds;
     OverlayBuilder skyOverlay;
@@ -215,6 +242,7 @@ struct Renderer::Impl {
     OverlayBuilder uiOverlay;
 
     RenderStats stats;
+    GLuint boundProgram = 0;  // what useProgram last bound this frame
     GLint lastTarget = 0;
     int lastWidth = 0;
     int lastHeight = 0;
@@ -233,11 +261,15 @@ struct Renderer::Impl {
     GLuint textureFor(std::uint32_t key);
     void syncAtlas(FontWeight weight);
 
+    void useProgram(const GlProgram& program);
+    void pushInstance(const Matrix4& model, Color color);
     void collectDraws(const RenderFrame& frame, Vector3 cameraPosition, Vector3 cameraForward, float pixelsPerUnit);
-    void drawGroups(std::size_t begin, std::size_t end, bool shadowPass);
+    void drawGroups(std::span<const Group> list, bool shadowPass);
+    void bindInstances(const GpuLevel& level, std::uint32_t first);
     void collectOutlines(const RenderFrame& frame);
+    void addOutlineRun(std::span<const std::uint32_t> run, const RenderFrame& frame);
     void drawOutlines(std::size_t begin, std::size_t end, const Matrix4& viewProj, const RenderFrame& frame, bool blended);
-    void drawOutlineInstance(std::uint32_t mesh, std::uint32_t instance, bool mirrored);
+    void drawOutlineBatches(std::uint32_t begin, std::uint32_t end);
     bool hasStencil(GLuint framebuffer);
     // Draws a stream of quads with the overlay program (or the sky program when matrix is null).
     void drawOverlay(int which, const OverlayBuilder& builder, const Matrix4* matrix, bool pixelSpace);
@@ -306,9 +338,7 @@ Renderer::Impl::~Impl() {
         if (texture.alive) glDeleteTextures(1, &texture.id);
     }
     glDeleteTextures(1, &whiteTexture);
-    for (GLuint atlas : atlasTextures) {
-        if (atlas != 0) glDeleteTextures(1, &atlas);
-    }
+    if (atlasTexture != 0) glDeleteTextures(1, &atlasTexture);
     glDeleteTextures(1, &shadowTexture);
     glDeleteFramebuffers(1, &shadowFbo);
     if (msaaFbo != 0) {
@@ -512,41 +542,62 @@ void Renderer::Impl::releaseMesh(GpuMesh& mesh) {
 }
 
 void Renderer::Impl::syncAtlas(FontWeight weight) {
-    const std::size_t slot = weight == FontWeight::Bold ? 1 : 0;
+    const auto column = std::size_t(render_detail::atlasColumn(weight));
     Font& font = Font::standard(weight);
-    if (atlasTextures[slot] != 0 && atlasRevisions[slot] == font.atlasRevision()) return;
+    if (atlasUploaded[column] && atlasRevisions[column] == font.atlasRevision()) return;
     const int size = font.atlasSize();
     glActiveTexture(GL_TEXTURE0);
-    if (atlasTextures[slot] == 0) {
-        glGenTextures(1, &atlasTextures[slot]);
-        glBindTexture(GL_TEXTURE_2D, atlasTextures[slot]);
+    if (atlasTexture == 0) {
+        // One texture for both weights, so that text of either weight shares a batch.
+        glGenTextures(1, &atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, font.atlasPixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 2 * size, size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     } else {
-        glBindTexture(GL_TEXTURE_2D, atlasTextures[slot]);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE, font.atlasPixels().data());
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
     }
-    atlasRevisions[slot] = font.atlasRevision();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(column) * size, 0, size, size, GL_RED, GL_UNSIGNED_BYTE,
+                    font.atlasPixels().data());
+    atlasRevisions[column] = font.atlasRevision();
+    atlasUploaded[column] = true;
 }
 
 GLuint Renderer::Impl::textureFor(std::uint32_t key) {
-    if (key == render_detail::kRegularAtlasKey) return atlasTextures[0];
-    if (key == render_detail::kBoldAtlasKey) return atlasTextures[1];
+    if (key == render_detail::kAtlasKey) return atlasTexture;
     if (key != render_detail::kNoTexture && key < textures.size() && textures[key].alive) return textures[key].id;
     return whiteTexture;
+}
+
+void Renderer::Impl::useProgram(const GlProgram& program) {
+    if (program.id() == boundProgram) return;
+    glUseProgram(program.id());
+    boundProgram = program.id();
+    ++stats.programSwitches;
+}
+
+void Renderer::Impl::pushInstance(const Matrix4& model, Color color) {
+    Instance instance;
+    std::memcpy(instance.model, glm::value_ptr(model), sizeof instance.model);
+    const Vector3 tint = toLinear(color);
+    instance.tint[0] = tint.x;
+    instance.tint[1] = tint.y;
+    instance.tint[2] = tint.z;
+    instance.tint[3] = color.a;
+    instances.push_back(instance);
 }
 
 void Renderer::Impl::collectDraws(const RenderFrame& frame, Vector3 cameraPosition, Vector3 cameraForward,
                                   float pixelsPerUnit) {
     order.clear();
+    casterOrder.clear();
     depthOrder.clear();
     instances.clear();
     groups.clear();
+    shadowGroups.clear();
     casterBounds.clear();
     receiverBounds.clear();
 
@@ -565,70 +616,88 @@ void Renderer::Impl::collectDraws(const RenderFrame& frame, Vector3 cameraPositi
         const GpuMesh& mesh = meshes[slot];
         const BoundingSphere bounds{Vector3(draw.model * glm::vec4(mesh.bounds.centre, 1.f)),
                                     mesh.bounds.radius * maxScale(draw.model)};
+        const bool mirrored = mirrors(draw.model);
         receiverBounds.push_back(bounds);
-        if (draw.castsShadow) casterBounds.push_back(bounds);
+        if (draw.castsShadow) {
+            casterBounds.push_back(bounds);
+            casterOrder.push_back(Caster{i, slot, mirrored});
+        }
         const float depth = glm::dot(bounds.centre - cameraPosition, cameraForward);
         if (draw.color.a < 1.f || draw.blended) {
             depthOrder.emplace_back(depth, i);
             continue;
         }
-        // Level of detail by the size of the bounding sphere on screen.
-        const float pixels = 2.f * bounds.radius * pixelsPerUnit / std::max(depth - bounds.radius, nearest);
-        std::uint32_t level = 0;
-        while (level + 1 < std::uint32_t(mesh.levelCount) && pixels < kLevelMinPixels[level]) ++level;
-        order.push_back(Sorted{i, level, mirrors(draw.model), depth});
+        order.push_back(Sorted{i, levelFor(bounds, depth, mesh.levelCount, pixelsPerUnit, nearest), mirrored, depth});
     }
-    // Opaque: grouped by mirroring, mesh and level, shadow casters first inside each group, then near to
-    // far so that hidden pixels are rejected before they are shaded.
+    // Opaque: grouped by mirroring, mesh and level, then near to far so that hidden pixels are rejected
+    // before they are shaded. The colour is the instance's own, so balls of every colour share a draw.
     std::sort(order.begin(), order.end(), [&](const Sorted& a, const Sorted& b) {
         if (a.mirrored != b.mirrored) return b.mirrored;
-        const MeshDraw& da = draws[a.draw];
-        const MeshDraw& db = draws[b.draw];
-        if (da.mesh.value != db.mesh.value) return da.mesh.value < db.mesh.value;
+        const std::uint32_t ma = draws[a.draw].mesh.value;
+        const std::uint32_t mb = draws[b.draw].mesh.value;
+        if (ma != mb) return ma < mb;
         if (a.level != b.level) return a.level < b.level;
-        if (da.castsShadow != db.castsShadow) return da.castsShadow;
         return a.depth < b.depth;
     });
-    auto addInstance = [&](const MeshDraw& draw) {
-        Instance instance;
-        std::memcpy(instance.model, glm::value_ptr(draw.model), sizeof instance.model);
-        const Vector3 tint = toLinear(draw.color);
-        instance.tint[0] = tint.x;
-        instance.tint[1] = tint.y;
-        instance.tint[2] = tint.z;
-        instance.tint[3] = draw.color.a;
-        instances.push_back(instance);
-    };
     for (const Sorted& sorted : order) {
         const MeshDraw& draw = draws[sorted.draw];
         if (groups.empty() || groups.back().mesh != draw.mesh.value || groups.back().level != sorted.level ||
             groups.back().mirrored != sorted.mirrored) {
-            groups.push_back(Group{draw.mesh.value, sorted.level, std::uint32_t(instances.size()), 0, 0, sorted.mirrored});
+            groups.push_back(Group{draw.mesh.value, sorted.level, std::uint32_t(instances.size()), 0, sorted.mirrored});
         }
-        Group& group = groups.back();
-        ++group.count;
-        if (draw.castsShadow) ++group.casters;
-        addInstance(draw);
+        ++groups.back().count;
+        pushInstance(draw.model, draw.color);
     }
     opaqueGroupCount = groups.size();
-    // Blended: far to near, one draw each, at full detail.
+    // Blended: far to near at full detail; neighbours in that order that share a mesh draw as one
+    // (instances are drawn in order, so they still layer far to near).
     std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [depth, index] : depthOrder) {
         const MeshDraw& draw = draws[index];
-        groups.push_back(Group{draw.mesh.value, 0, std::uint32_t(instances.size()), 1, draw.castsShadow ? 1u : 0u,
-                               mirrors(draw.model)});
-        addInstance(draw);
+        const bool mirrored = mirrors(draw.model);
+        if (groups.size() == opaqueGroupCount || groups.back().mesh != draw.mesh.value || groups.back().mirrored != mirrored) {
+            groups.push_back(Group{draw.mesh.value, 0, std::uint32_t(instances.size()), 0, mirrored});
+        }
+        ++groups.back().count;
+        pushInstance(draw.model, draw.color);
+    }
+    // Shadow casters, opaque and blended alike, by mirroring and mesh: each mesh casts at its coarsest
+    // level, so one draw per mesh covers every level of detail it is seen at. The map holds the nearest
+    // depth whatever the order.
+    std::sort(casterOrder.begin(), casterOrder.end(), [](const Caster& a, const Caster& b) {
+        if (a.mirrored != b.mirrored) return b.mirrored;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.draw < b.draw;
+    });
+    for (const Caster& caster : casterOrder) {
+        if (shadowGroups.empty() || shadowGroups.back().mesh != caster.mesh || shadowGroups.back().mirrored != caster.mirrored) {
+            const auto coarsest = std::uint32_t(meshes[caster.mesh].levelCount - 1);
+            shadowGroups.push_back(Group{caster.mesh, coarsest, std::uint32_t(instances.size()), 0, caster.mirrored});
+        }
+        ++shadowGroups.back().count;
+        pushInstance(draws[caster.draw].model, draws[caster.draw].color);
     }
 }
 
-void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowPass) {
+void Renderer::Impl::bindInstances(const GpuLevel& level, std::uint32_t first) {
     const auto stride = GLsizei(sizeof(Instance));
+    glBindVertexArray(level.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t base = std::size_t(first) * sizeof(Instance);
+    for (GLuint k = 0; k < 4; ++k) {
+        glVertexAttribPointer(kInstanceFirstAttribute + k, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(kInstanceFirstAttribute + 4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+}
+
+void Renderer::Impl::drawGroups(std::span<const Group> list, bool shadowPass) {
     bool mirroredState = false;
     bool culling = false;  // in the shadow pass, which starts without culling
     glFrontFace(GL_CW);
-    for (std::size_t g = begin; g < end; ++g) {
-        const Group& group = groups[g];
-        const GLsizei count = GLsizei(shadowPass ? group.casters : group.count);
+    for (const Group& group : list) {
+        const auto count = GLsizei(group.count);
         if (count == 0) continue;
         const GpuMesh& mesh = meshes[group.mesh];
         if (group.mirrored != mirroredState) {
@@ -645,17 +714,10 @@ void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowP
         }
         // Shadows are soft and small: the coarsest level draws them.
         const GpuLevel& level = mesh.levels[std::size_t(shadowPass ? mesh.levelCount - 1 : int(group.level))];
-        glBindVertexArray(level.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const std::size_t base = std::size_t(group.first) * sizeof(Instance);
-        for (GLuint k = 0; k < 4; ++k) {
-            glVertexAttribPointer(kInstanceFirstAttribute + k, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
-        }
-        glVertexAttribPointer(kInstanceFirstAttribute + 4, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+        bindInstances(level, group.first);
         glDrawElementsInstanced(GL_TRIANGLES, level.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++stats.drawCalls;
+        ++(shadowPass ? stats.shadowDraws : stats.meshDraws);
         stats.triangles += int(level.indexCount / 3) * int(count);
     }
     glFrontFace(GL_CW);
@@ -668,9 +730,35 @@ void Renderer::Impl::drawGroups(std::size_t begin, std::size_t end, bool shadowP
 // stencil buffer; the grown hulls then draw only outside it, so the border runs round the whole piece
 // and never across it. Without a stencil buffer the hulls draw with their front faces culled instead
 // (the classic inverted hull: the meshes hide it but for a border, with lines between the parts too).
+// Inside a group the order of the parts does not show (the masks only mark the stencil; the hulls are
+// depth-tested and of one colour), so parts that share a mesh are drawn as one instanced draw.
 
 void Renderer::Impl::collectOutlines(const RenderFrame& frame) {
-    outlineItems.clear();
+    outlineBatches.clear();
+    outlineRuns.clear();
+    auto valid = [&](const OutlineDraw& draw) {
+        const std::uint32_t slot = draw.mesh.value;
+        return slot != 0 && slot < meshes.size() && meshes[slot].alive && draw.color.a > 0.f && draw.width > 0.f;
+    };
+    // Opaque outlines first, then the fading ones; each list split into runs of one group.
+    for (const bool blendedPass : {false, true}) {
+        outlineScratch.clear();
+        for (std::uint32_t i = 0; i < frame.outlines.size(); ++i) {
+            const OutlineDraw& draw = frame.outlines[i];
+            if (valid(draw) && (draw.color.a < 1.f) == blendedPass) outlineScratch.push_back(i);
+        }
+        for (std::size_t first = 0; first < outlineScratch.size();) {
+            std::size_t last = first;
+            const std::uint32_t group = frame.outlines[outlineScratch[first]].group;
+            while (last < outlineScratch.size() && frame.outlines[outlineScratch[last]].group == group) ++last;
+            addOutlineRun(std::span(outlineScratch).subspan(first, last - first), frame);
+            first = last;
+        }
+        if (!blendedPass) opaqueOutlineRuns = outlineRuns.size();
+    }
+}
+
+void Renderer::Impl::addOutlineRun(std::span<const std::uint32_t> run, const RenderFrame& frame) {
     auto hull = [&](const OutlineDraw& draw, const GpuMesh& mesh) {
         const Vector3 centre = (mesh.boxMin + mesh.boxMax) * 0.5f;
         const Vector3 extent = mesh.boxMax - mesh.boxMin;
@@ -683,33 +771,42 @@ void Renderer::Impl::collectOutlines(const RenderFrame& frame) {
         return draw.model * glm::translate(Matrix4{1.f}, centre) * glm::scale(Matrix4{1.f}, grow) *
                glm::translate(Matrix4{1.f}, -centre);
     };
-    auto push = [&](const Matrix4& model, Color color) {
-        Instance instance;
-        std::memcpy(instance.model, glm::value_ptr(model), sizeof instance.model);
-        const Vector3 tint = toLinear(color);
-        instance.tint[0] = tint.x;
-        instance.tint[1] = tint.y;
-        instance.tint[2] = tint.z;
-        instance.tint[3] = color.a;
-        instances.push_back(instance);
+    // The parts in batches of one mesh (and, for the hulls, one winding: they are drawn with culling);
+    // returns where the batches end.
+    auto addBatches = [&](bool byWinding) {
+        std::stable_sort(outlineParts.begin(), outlineParts.end(), [&](const OutlinePart& a, const OutlinePart& b) {
+            if (byWinding && a.mirrored != b.mirrored) return b.mirrored;
+            return a.mesh < b.mesh;
+        });
+        const std::size_t begin = outlineBatches.size();
+        for (const OutlinePart& part : outlineParts) {
+            const bool mirrored = byWinding && part.mirrored;
+            if (outlineBatches.size() == begin || outlineBatches.back().mesh != part.mesh ||
+                outlineBatches.back().mirrored != mirrored) {
+                outlineBatches.push_back(Group{part.mesh, 0, std::uint32_t(instances.size()), 0, mirrored});
+            }
+            ++outlineBatches.back().count;
+            pushInstance(part.model, part.color);
+        }
+        return std::uint32_t(outlineBatches.size());
     };
-    auto add = [&](const OutlineDraw& draw) {
-        const GpuMesh& mesh = meshes[draw.mesh.value];
-        const Matrix4 grown = hull(draw, mesh);
-        outlineItems.push_back(
-            OutlineItem{draw.mesh.value, std::uint32_t(instances.size()), mirrors(draw.model), mirrors(grown), draw.group});
-        push(draw.model, draw.color);
-        push(grown, draw.color);
-    };
-    auto valid = [&](const OutlineDraw& draw) {
-        const std::uint32_t slot = draw.mesh.value;
-        return slot != 0 && slot < meshes.size() && meshes[slot].alive && draw.color.a > 0.f && draw.width > 0.f;
-    };
-    for (const OutlineDraw& draw : frame.outlines)
-        if (valid(draw) && draw.color.a >= 1.f) add(draw);
-    opaqueOutlineCount = outlineItems.size();
-    for (const OutlineDraw& draw : frame.outlines)
-        if (valid(draw) && draw.color.a < 1.f) add(draw);
+    OutlineRun entry;
+    // The masks: the meshes as they are (drawn without culling, so the winding does not matter).
+    entry.maskBegin = std::uint32_t(outlineBatches.size());
+    outlineParts.clear();
+    for (std::uint32_t index : run) {
+        const OutlineDraw& draw = frame.outlines[index];
+        outlineParts.push_back(OutlinePart{draw.mesh.value, false, draw.model, draw.color});
+    }
+    entry.maskEnd = entry.hullBegin = addBatches(false);
+    outlineParts.clear();
+    for (std::uint32_t index : run) {
+        const OutlineDraw& draw = frame.outlines[index];
+        const Matrix4 grown = hull(draw, meshes[draw.mesh.value]);
+        outlineParts.push_back(OutlinePart{draw.mesh.value, mirrors(grown), grown, draw.color});
+    }
+    entry.hullEnd = addBatches(true);
+    outlineRuns.push_back(entry);
 }
 
 bool Renderer::Impl::hasStencil(GLuint framebuffer) {
@@ -728,22 +825,17 @@ bool Renderer::Impl::hasStencil(GLuint framebuffer) {
     return stencilAvailable;
 }
 
-void Renderer::Impl::drawOutlineInstance(std::uint32_t mesh, std::uint32_t instance, bool mirrored) {
-    const auto stride = GLsizei(sizeof(Instance));
-    glFrontFace(mirrored ? GL_CCW : GL_CW);
-    const GpuLevel& level = meshes[mesh].levels[0];
-    glBindVertexArray(level.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const std::size_t base = std::size_t(instance) * sizeof(Instance);
-    for (GLuint k = 0; k < 4; ++k) {
-        glVertexAttribPointer(kInstanceFirstAttribute + k, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
+void Renderer::Impl::drawOutlineBatches(std::uint32_t begin, std::uint32_t end) {
+    for (std::uint32_t b = begin; b < end; ++b) {
+        const Group& batch = outlineBatches[b];
+        glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
+        const GpuLevel& level = meshes[batch.mesh].levels[0];
+        bindInstances(level, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, level.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(batch.count));
+        ++stats.drawCalls;
+        ++stats.outlineDraws;
+        stats.triangles += int(level.indexCount / 3) * int(batch.count);
     }
-    glVertexAttribPointer(kInstanceFirstAttribute + 4, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-    glDrawElementsInstanced(GL_TRIANGLES, level.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-    ++stats.drawCalls;
-    stats.triangles += int(level.indexCount / 3);
 }
 
 // Leaves depth testing on with LESS, culling on for back faces, colour writes on, and depth writes on
@@ -754,7 +846,7 @@ void Renderer::Impl::drawOutlines(std::size_t begin, std::size_t end, const Matr
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     const bool stencil = hasStencil(GLuint(framebuffer));
-    glUseProgram(outline.id());
+    useProgram(outline);
     uniform(outlineUniforms.viewProj, viewProj);
     uniform(outlineUniforms.cameraPosition, frame.camera.position);
     uniform(outlineUniforms.fogColor, toLinear(frame.sky.horizon));
@@ -767,19 +859,15 @@ void Renderer::Impl::drawOutlines(std::size_t begin, std::size_t end, const Matr
     glDepthFunc(GL_LESS);
     if (!stencil) {
         glCullFace(GL_FRONT);
-        for (std::size_t i = begin; i < end; ++i) {
-            const OutlineItem& item = outlineItems[i];
-            drawOutlineInstance(item.mesh, item.instance + 1, item.hullMirrored);
-        }
+        for (std::size_t i = begin; i < end; ++i) drawOutlineBatches(outlineRuns[i].hullBegin, outlineRuns[i].hullEnd);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
         return;
     }
     glEnable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
-    for (std::size_t first = begin; first < end;) {
-        std::size_t last = first;
-        while (last < end && outlineItems[last].group == outlineItems[first].group) ++last;
+    for (std::size_t i = begin; i < end; ++i) {
+        const OutlineRun& run = outlineRuns[i];
         if (outlineStencil == 255) {
             glClear(GL_STENCIL_BUFFER_BIT);
             outlineStencil = 0;
@@ -792,9 +880,7 @@ void Renderer::Impl::drawOutlines(std::size_t begin, std::size_t end, const Matr
         glDisable(GL_CULL_FACE);
         glStencilFunc(GL_ALWAYS, value, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        for (std::size_t i = first; i < last; ++i) {
-            drawOutlineInstance(outlineItems[i].mesh, outlineItems[i].instance, outlineItems[i].maskMirrored);
-        }
+        drawOutlineBatches(run.maskBegin, run.maskEnd);
         // The grown hulls' near sides, outside the silhouette, depth-tested against the scene.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(blended ? GL_FALSE : GL_TRUE);
@@ -802,10 +888,7 @@ void Renderer::Impl::drawOutlines(std::size_t begin, std::size_t end, const Matr
         glEnable(GL_CULL_FACE);
         glStencilFunc(GL_NOTEQUAL, value, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        for (std::size_t i = first; i < last; ++i) {
-            drawOutlineInstance(outlineItems[i].mesh, outlineItems[i].instance + 1, outlineItems[i].hullMirrored);
-        }
-        first = last;
+        drawOutlineBatches(run.hullBegin, run.hullEnd);
     }
     glDisable(GL_STENCIL_TEST);
     glFrontFace(GL_CW);
@@ -820,10 +903,10 @@ void Renderer::Impl::drawOverlay(int which, const OverlayBuilder& builder, const
     streamBuffer(GL_ARRAY_BUFFER, overlayVbo[slot], overlayCapacity[slot], builder.vertices().data(),
                  builder.vertices().size() * sizeof(OverlayVertex));
     if (matrix != nullptr) {
-        glUseProgram(overlay.id());
+        useProgram(overlay);
         uniform(overlayMatrix, *matrix);
     } else {
-        glUseProgram(sky.id());
+        useProgram(sky);
     }
     glBindVertexArray(overlayVao[slot]);
     glActiveTexture(GL_TEXTURE0);
@@ -846,6 +929,7 @@ void Renderer::Impl::drawOverlay(int which, const OverlayBuilder& builder, const
         glDrawElements(GL_TRIANGLES, GLsizei(batch.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::size_t(batch.firstQuad) * 6 * sizeof(std::uint32_t)));
         ++stats.drawCalls;
+        ++stats.overlayDraws;
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
     stats.overlayQuads += int(builder.quadCount());
@@ -944,6 +1028,7 @@ void Renderer::render(const RenderFrame& frame, int width, int height) {
 void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeight, PixelRect viewport, Color barColor) {
     Impl& r = *impl_;
     r.stats = RenderStats{};
+    r.boundProgram = 0;  // other code may have bound programs since the last frame
     if (targetWidth <= 0 || targetHeight <= 0) return;
     // The drawn part in whole pixels, inside the target; below, width and height are its size.
     const int originX = std::clamp(int(std::lround(viewport.x)), 0, targetWidth - 1);
@@ -975,9 +1060,9 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     const Matrix4 viewProj = projection * view;
 
     // What to draw, grouped, and where the shadow map looks.
-    const float pixelsPerUnit = 0.5f * float(height) / std::tan(0.5f * camera.fovY * kDegToRad);
+    const float pixelsPerUnit = pixelsPerUnitFor(camera, height);
     r.collectDraws(frame, camera.position, forward, pixelsPerUnit);
-    r.stats.meshInstances = int(r.instances.size());
+    r.stats.meshInstances = int(r.order.size() + r.depthOrder.size());
     r.stats.shadowCasters = int(r.casterBounds.size());
     r.collectOutlines(frame);
     const render_detail::ShadowFit fit = render_detail::fitShadow(camera, aspect, frame.light, r.casterBounds,
@@ -1003,9 +1088,9 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
         glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.f);
-        glUseProgram(r.shadow.id());
+        r.useProgram(r.shadow);
         uniform(r.shadowLightViewProj, fit.lightViewProj);
-        r.drawGroups(0, r.groups.size(), true);
+        r.drawGroups(r.shadowGroups, true);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -1033,7 +1118,7 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     const float lightLength = glm::length(light.direction);
     const Vector3 toLight = lightLength > 1e-6f ? -light.direction / lightLength : kUp;
     const Vector3 ambient = toLinear(light.ambient);
-    glUseProgram(r.lit.id());
+    r.useProgram(r.lit);
     uniform(r.litUniforms.viewProj, viewProj);
     uniform(r.litUniforms.shadowMatrix, fit.shadowMatrix);
     uniform(r.litUniforms.toLight, toLight);
@@ -1053,10 +1138,10 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glActiveTexture(GL_TEXTURE0);
-    r.drawGroups(0, r.opaqueGroupCount, false);
+    r.drawGroups(std::span(r.groups).first(r.opaqueGroupCount), false);
     // Opaque outlines, round their meshes (the state after them is the state before).
     r.outlineStencil = 0;
-    r.drawOutlines(0, r.opaqueOutlineCount, viewProj, frame, false);
+    r.drawOutlines(0, r.opaqueOutlineRuns, viewProj, frame, false);
 
     // The flat things, built on the CPU while the shadow map and the opaque meshes are drawn: the flush
     // lets a software rasteriser's threads start on them meanwhile (on the first frame this also hides
@@ -1082,7 +1167,7 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
         }
         r.worldOverlay.addText(font, label.text, label.height,
                                label.centred ? HorizontalAlign::Centre : HorizontalAlign::Left, label.color, placement,
-                               render_detail::atlasKey(label.weight), nullptr);
+                               label.weight, nullptr);
     }
     // Particles far to near, so that blending layers them right.
     r.billboardOrder.clear();
@@ -1096,6 +1181,7 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     r.uiOverlay.clear();
     for (const UiDraw& item : frame.ui) {
         if (item.alpha <= 0.f || item.color.a <= 0.f) continue;
+        r.uiOverlay.beginItem();
         if (item.kind == UiDraw::Kind::Rect) {
             r.uiOverlay.addUiRect(item);
         } else if (!item.text.empty()) {
@@ -1103,9 +1189,12 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
             r.uiOverlay.addText(Font::standard(item.weight), item.text, item.pixelSize, item.align,
                                 item.color.withAlpha(item.color.a * item.alpha),
                                 glm::translate(Matrix4{1.f}, Vector3{item.position, 0.f}),
-                                render_detail::atlasKey(item.weight), item.clipped ? &item.clip : nullptr);
+                                item.weight, item.clipped ? &item.clip : nullptr);
         }
+        r.uiOverlay.endItem();
     }
+    // Items that do not overlap may draw in any order: those of one texture draw together.
+    r.uiOverlay.sortItems();
     glActiveTexture(GL_TEXTURE0);
     if (weightsUsed[0]) r.syncAtlas(FontWeight::Regular);
     if (weightsUsed[1]) r.syncAtlas(FontWeight::Bold);
@@ -1122,8 +1211,8 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     // Blended outlines (fading ones), before the blended meshes.
-    if (r.opaqueOutlineCount < r.outlineItems.size()) {
-        r.drawOutlines(r.opaqueOutlineCount, r.outlineItems.size(), viewProj, frame, true);
+    if (r.opaqueOutlineRuns < r.outlineRuns.size()) {
+        r.drawOutlines(r.opaqueOutlineRuns, r.outlineRuns.size(), viewProj, frame, true);
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LEQUAL);
     }
@@ -1132,8 +1221,8 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     if (r.opaqueGroupCount < r.groups.size()) {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
-        glUseProgram(r.lit.id());
-        r.drawGroups(r.opaqueGroupCount, r.groups.size(), false);
+        r.useProgram(r.lit);
+        r.drawGroups(std::span(r.groups).subspan(r.opaqueGroupCount), false);
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LEQUAL);
     }
@@ -1160,6 +1249,7 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
+    r.boundProgram = 0;
 }
 
 PixelImage Renderer::readPixels() const {
@@ -1184,6 +1274,27 @@ bool Renderer::capturePng(const std::string& path, std::string* error) const {
         return false;
     }
     return image.writePng(path, error);
+}
+
+std::string describe(const RenderStats& s) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%d draw calls (shadow %d, meshes %d, outlines %d, flat %d), %d program switches, %d mesh instances, "
+                  "%d triangles, %d flat quads",
+                  s.drawCalls, s.shadowDraws, s.meshDraws, s.outlineDraws, s.overlayDraws, s.programSwitches,
+                  s.meshInstances, s.triangles, s.overlayQuads);
+    return line;
+}
+
+int Renderer::levelOfDetail(const MeshDraw& draw, const FrameCamera& camera, int height) const {
+    const std::uint32_t slot = draw.mesh.value;
+    if (slot == 0 || slot >= impl_->meshes.size() || !impl_->meshes[slot].alive) return 0;
+    const GpuMesh& mesh = impl_->meshes[slot];
+    const BoundingSphere bounds{Vector3(draw.model * glm::vec4(mesh.bounds.centre, 1.f)),
+                                mesh.bounds.radius * maxScale(draw.model)};
+    const float depth = glm::dot(bounds.centre - camera.position, camera.rotation * kForward);
+    return int(levelFor(bounds, depth, mesh.levelCount, pixelsPerUnitFor(camera, height),
+                        std::max(camera.nearPlane, 1e-3f)));
 }
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }

@@ -38,13 +38,23 @@ struct RendererOptions {
     int shadowTaps = 4;
 };
 
+// What the last frame cost the driver: draw calls by pass, program (shader) switches, and the work
+// behind them. A jump in draws or switches at the same scene means batching broke.
 struct RenderStats {
-    int drawCalls = 0;
+    int drawCalls = 0;        // every draw call of the frame (the sum of the four below)
+    int shadowDraws = 0;      // the shadow map
+    int meshDraws = 0;        // lit meshes, opaque and blended
+    int outlineDraws = 0;     // outline masks and borders
+    int overlayDraws = 0;     // the sky, the world's flat things (ribbons, labels, particles) and the UI
+    int programSwitches = 0;  // times the bound program changed (the first bind of the frame counts)
     int meshInstances = 0;
     int shadowCasters = 0;
     int triangles = 0;
     int overlayQuads = 0;
 };
+
+// One line for logs: "41 draw calls (shadow 8, meshes 17, outlines 4, flat 12), 6 program switches, ...".
+std::string describe(const RenderStats& stats);
 
 class Renderer {
 public:
@@ -84,6 +94,10 @@ public:
     // Writes the frame just drawn as a PNG, top row first (0.2-0.4 s at 1080x1920: only on request).
     // Same timing rule as readPixels.
     bool capturePng(const std::string& path, std::string* error = nullptr) const;
+
+    // The level of detail an opaque draw of this mesh is drawn at by a camera for a screen `height`
+    // pixels high (0 is the finest): what the frame's meshes cost, for comparisons.
+    int levelOfDetail(const MeshDraw& draw, const FrameCamera& camera, int height) const;
 
     const RenderStats& stats() const;
     bool isGles() const;
