@@ -435,6 +435,7 @@ void SceneManager::fixedUpdate() {
         Component* c = fixedLive_[k].first;
         if (!c->started_ || c->fixedUpdateEmpty_ || !c->isActiveAndEnabled()) continue;
         c->fixedUpdate();
+        if (c->fixedUpdateEmpty_) fixedLiveVersion_ = ~std::uint64_t{0};  // found empty: the next pass drops it
         if (liveVersion_ == version) continue;
         // The callback woke or destroyed components: the rest of the pass walks live_ as it is now,
         // from the place after this one, as far as the components live at the start of the pass.
