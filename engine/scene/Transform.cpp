@@ -16,11 +16,13 @@ void Transform::markChanged() {
     // The stamp is kept here only: a descendant's stamp is the newest on its way up (changeStamp()),
     // so a move costs no walk of the subtree for it.
     changeStamp_ = nextStamp();
+    // The cached matrices below go stale. A stale transform's whole subtree is stale already (a matrix
+    // is only made after its parent's), so there is nothing to walk when this one is, and the walk
+    // stops at stale children: a body written back every step while nothing reads its matrices costs
+    // no walk at all.
+    if (worldDirty_) return;
     worldDirty_ = true;
     if (children_.empty()) return;  // the common case (a prop): no walk
-    // The cached matrices below go stale. A dirty transform's whole subtree is dirty already (a matrix
-    // is only made after its parent's), so the walk stops at dirty children: a body written back every
-    // step while nothing reads its children's matrices visits only its direct children.
     // Iterative (deep hierarchies such as ragdolls and UI must not recurse per level), on a small stack
     // in the frame; a tree too large for it spills to the heap.
     constexpr size_t kInline = 32;
