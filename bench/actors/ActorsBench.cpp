@@ -39,6 +39,7 @@ using Json = nlohmann::json;
 constexpr int kBalls = 200;
 constexpr int kChairs = 20;
 constexpr int kSteps = 500;
+constexpr double kTarget = 1.15;  // the level adds at most 15 % to the bare step
 
 // The ball template's body, as prefabs/Ball sets it (checked against the clone when the level is built).
 constexpr float kRadius = 0.25f;
@@ -343,7 +344,7 @@ int main(int argc, char** argv) {
         std::printf("  fixed-step group:");
         for (const std::string& s : r.fixedSystems) std::printf(" %s", s.c_str());
         std::printf("\n  bare Bullet %.2f ms, level with the bridge %.2f ms\n", r.bare, r.bridge);
-        std::printf("  bridge / bare = %.3f (target: at most 1.25)\n", r.ratio);
+        std::printf("  bridge / bare = %.3f (target: at most %.2f: %s)\n", r.ratio, kTarget, r.ratio <= kTarget ? "MET" : "NOT MET");
         std::printf("  contacts recorded on the balls: %ld solid, %ld trigger; %ld new contacts classified\n", r.collisions,
                     r.triggers, r.impacts);
         std::printf("  balls still moving at the end: %d of %d\n", r.moving, kBalls);

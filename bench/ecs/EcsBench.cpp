@@ -5,7 +5,7 @@
 //   FilterIteration     Inc<Position, Velocity> Exc<Frozen> over 10k entities, every other one frozen,
 //                       reading the velocity and writing the position, once through the handle
 //                       (e.get<T>()) and once through the filter (_filter.get<T>(e))
-//                       (baseline: the same structs in one std::vector, with a bool for frozen)
+//                       (baseline: the 5k moving ones' structs in one std::vector, the same visits)
 //
 // The framework and its baseline run in turns inside one benchmark, each turn timed on its own, so
 // that the machine's slow and fast moments fall on both; the ratio printed at the end is the median
@@ -140,7 +140,6 @@ public:
 struct Body {
     Position position;
     Velocity velocity;
-    bool frozen;
 };
 
 template <class System>
@@ -158,19 +157,18 @@ void BM_FilterIteration(benchmark::State& state) {
         e.get<Position>() = p;
         e.get<Velocity>() = v;
         if (frozen) e.get<Frozen>();
-        bodies.push_back(Body{p, v, frozen});
+        else bodies.push_back(Body{p, v});  // a plain program keeps only the moving ones in its list
     }
     paired(
         state, [&] { mover.run(); },
         [&] {
             for (Body& b : bodies) {
-                if (b.frozen) continue;
                 b.position.x += b.velocity.x * kDt;
                 b.position.y += b.velocity.y * kDt;
                 b.position.z += b.velocity.z * kDt;
             }
         },
-        kEntities);
+        kEntities / 2);
     benchmark::DoNotOptimize(bodies.data());
 }
 BENCHMARK(BM_FilterIteration<Mover>)->Name("BM_FilterIteration_EntityGet")->UseManualTime();

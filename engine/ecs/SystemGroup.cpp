@@ -10,36 +10,33 @@ namespace engine::ecs {
 
 SystemGroup& SystemGroup::add(std::unique_ptr<ISystem> system) {
     if (!system) throw std::invalid_argument("engine::ecs::SystemGroup::add: no system given");
-    entries_.emplace_back(std::move(system));
+    IRunSystem* runStep = dynamic_cast<IRunSystem*>(system.get());
+    entries_.push_back(Entry{std::move(system), runStep, TypeId{}});
     return *this;
 }
 
 void SystemGroup::init() {
     for (auto& entry : entries_) {
-        auto* sys = std::get_if<std::unique_ptr<ISystem>>(&entry);
-        if (!sys) continue;
-        for (FilterField* f : (*sys)->filterFields_) f->bind(world_);
-        (*sys)->inject(injector_);
+        if (!entry.system) continue;
+        for (FilterField* f : entry.system->filterFields_) f->bind(world_);
+        entry.system->inject(injector_);
     }
     for (auto& entry : entries_)
-        if (auto* sys = std::get_if<std::unique_ptr<ISystem>>(&entry))
-            if (auto* initStep = dynamic_cast<IInitSystem*>(sys->get())) initStep->init();
+        if (entry.system)
+            if (auto* initStep = dynamic_cast<IInitSystem*>(entry.system.get())) initStep->init();
 }
 
 void SystemGroup::run() {
     for (auto& entry : entries_) {
-        if (auto* removal = std::get_if<Removal>(&entry)) {
-            world_.removeAll(removal->type);
-        } else if (auto* runStep = dynamic_cast<IRunSystem*>(std::get<std::unique_ptr<ISystem>>(entry).get())) {
-            runStep->run();
-        }
+        if (!entry.system) world_.removeAll(entry.removal);
+        else if (entry.runStep) entry.runStep->run();
     }
 }
 
 void SystemGroup::destroy() {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        if (auto* sys = std::get_if<std::unique_ptr<ISystem>>(&*it))
-            if (auto* destroyStep = dynamic_cast<IDestroySystem*>(sys->get())) destroyStep->destroy();
+        if (it->system)
+            if (auto* destroyStep = dynamic_cast<IDestroySystem*>(it->system.get())) destroyStep->destroy();
     entries_.clear();
 }
 
@@ -56,10 +53,10 @@ std::string demangledShortName(const std::type_info& info) {
 std::vector<std::string> SystemGroup::describe() const {
     std::vector<std::string> out;
     for (const auto& entry : entries_) {
-        if (const auto* removal = std::get_if<Removal>(&entry)) {
-            out.push_back("remove " + shortTypeName(removal->type));
+        if (!entry.system) {
+            out.push_back("remove " + shortTypeName(entry.removal));
         } else {
-            const ISystem& sys = *std::get<std::unique_ptr<ISystem>>(entry);
+            const ISystem& sys = *entry.system;
             out.push_back(demangledShortName(typeid(sys)));
         }
     }

@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace engine::ecs {
@@ -29,7 +28,7 @@ public:
     // When a run reaches this entry, T is removed from every entity that carries it.
     template <class T>
     SystemGroup& oneFrame() {
-        entries_.push_back(Removal{typeId<T>()});
+        entries_.push_back(Entry{nullptr, nullptr, typeId<T>()});
         return *this;
     }
 
@@ -53,16 +52,19 @@ public:
     template <class S>
     S* find() const {
         for (const auto& entry : entries_)
-            if (auto* sys = std::get_if<std::unique_ptr<ISystem>>(&entry))
-                if (auto* s = dynamic_cast<S*>(sys->get())) return s;
+            if (entry.system)
+                if (auto* s = dynamic_cast<S*>(entry.system.get())) return s;
         return nullptr;
     }
 
 private:
-    struct Removal {
-        TypeId type;
+    // A system, or (without one) the removal of a type. The run step is found once, when the system is
+    // added, so that a run costs no cast per system.
+    struct Entry {
+        std::unique_ptr<ISystem> system;
+        IRunSystem* runStep = nullptr;
+        TypeId removal{};
     };
-    using Entry = std::variant<std::unique_ptr<ISystem>, Removal>;
 
     World& world_;
     Injector injector_;

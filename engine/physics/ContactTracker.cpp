@@ -193,11 +193,14 @@ void ContactTracker::deliverSide(Collider& self, Collider& other, const Event& e
 
 void ContactTracker::callObject(SceneObject& object, const Event& event, Collider& other, const Collision* collision) {
     const auto& components = object.components();
+    // A component whose callback for this kind of event is the empty default is passed over.
+    const int shift = event.kind == Kind::Enter ? 0 : event.kind == Kind::Stay ? 1 : 2;
+    const std::uint8_t bit = static_cast<std::uint8_t>((event.trigger ? Component::kTriggerEnter : Component::kCollisionEnter) << shift);
     for (size_t i = 0; i < components.size(); ++i) {
         // Checked before every call: the previous one may have switched the object off or destroyed it.
         if (object.isDestroyed() || !object.activeInHierarchy()) return;
         Component& c = *components[i];
-        if (c.isDestroyed()) continue;
+        if (c.isDestroyed() || (c.contactCallbacksEmpty_ & bit)) continue;
         if (event.trigger) {
             switch (event.kind) {
                 case Kind::Enter: c.onTriggerEnter(other); break;

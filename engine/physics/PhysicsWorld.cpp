@@ -778,6 +778,9 @@ void PhysicsWorld::sweepTriggers() {
     // A body that moved more than its own inner radius in one step may have passed a trigger that no
     // contact of the step saw (a fast ball through a hoop): sweep it from where it was to where it is.
     swept_.clear();
+    // With no trigger in the world there is nothing to find: no sweep at all (a level full of balls
+    // and no hoop would otherwise pay a broadphase walk per fast ball and step for nothing).
+    if (std::none_of(records_.begin(), records_.end(), [](const auto& r) { return r->isTrigger; })) return;
     for (auto& owned : records_) {
         BodyRecord& r = *owned;
         if (!r.isRigid || r.motion != Motion::Dynamic || r.parts.size() != 1 || r.innerRadius <= 0.f ||

@@ -8,10 +8,14 @@
 
 #include "engine/scene/Object.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace engine {
+namespace detail {
+class ContactTracker;
+}
 
 class SceneObject;
 class Transform;
@@ -60,12 +64,13 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
-    virtual void onCollisionEnter(const Collision&) {}
-    virtual void onCollisionStay(const Collision&) {}
-    virtual void onCollisionExit(const Collision&) {}
+    // The default contact callbacks mark themselves too, so that the contact dispatch stops calling them.
+    virtual void onTriggerEnter(Collider&) { contactCallbacksEmpty_ |= kTriggerEnter; }
+    virtual void onTriggerStay(Collider&) { contactCallbacksEmpty_ |= kTriggerStay; }
+    virtual void onTriggerExit(Collider&) { contactCallbacksEmpty_ |= kTriggerExit; }
+    virtual void onCollisionEnter(const Collision&) { contactCallbacksEmpty_ |= kCollisionEnter; }
+    virtual void onCollisionStay(const Collision&) { contactCallbacksEmpty_ |= kCollisionStay; }
+    virtual void onCollisionExit(const Collision&) { contactCallbacksEmpty_ |= kCollisionExit; }
     // Flat 2D triggers (engine/physics/Physics2D.hpp).
     virtual void onTriggerEnter2D(Collider2D&) {}
     virtual void onTriggerExit2D(Collider2D&) {}
@@ -81,6 +86,17 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool fixedUpdateEmpty_ = false;
+
+    friend class detail::ContactTracker;
+    enum : std::uint8_t {
+        kTriggerEnter = 1,
+        kTriggerStay = 2,
+        kTriggerExit = 4,
+        kCollisionEnter = 8,
+        kCollisionStay = 16,
+        kCollisionExit = 32,
+    };
+    std::uint8_t contactCallbacksEmpty_ = 0;  // the contact callbacks found to be the empty defaults
 };
 
 }  // namespace engine

@@ -108,6 +108,7 @@ void SceneManager::wake(SceneObject& root) {
             if (!c.awoken_) {
                 c.awoken_ = true;
                 live_.push_back(&c);
+                ++liveVersion_;
                 c.awake();
             }
             if (c.enabled_ && !c.enableCalled_ && o->activeInHierarchy()) enableComponent(c);
@@ -320,6 +321,7 @@ void SceneManager::destroyNow(SceneObject& object) {
     std::erase_if(live_, [&](Component* c) {
         return std::find(order.begin(), order.end(), &c->object()) != order.end();
     });
+    ++liveVersion_;
     object.transform().setParent(nullptr, false);
     Scene& scene = object.scene();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -352,6 +354,7 @@ void SceneManager::flushDestroyed() {
             disableComponent(*c);
             if (c->awoken_) c->onDestroy();
             std::erase(live_, c);
+            ++liveVersion_;
             SceneObject& owner = c->object();
             std::erase_if(owner.components_, [c](const auto& owned) { return owned.get() == c; });
             owner.componentsChanged();
@@ -387,6 +390,7 @@ void SceneManager::unload(std::unique_ptr<Scene> scene) {
         for (auto& c : o->components_)
             if (c->awoken_) c->onDestroy();
     std::erase_if(live_, [&](Component* c) { return &c->object().scene() == scene.get(); });
+    ++liveVersion_;
     scene.reset();
 }
 
@@ -400,6 +404,7 @@ void SceneManager::reset() {
     destroyComponents_.clear();
     destroyLater_.clear();
     live_.clear();
+    ++liveVersion_;
 }
 
 // --- the frame's callbacks ------------------------------------------------------------------------
@@ -416,10 +421,29 @@ void SceneManager::runStarts() {
 }
 
 void SceneManager::fixedUpdate() {
+    // Most components have no fixed-step callback: the pass walks the list of those that may have
+    // one, in live_'s order, instead of touching every live component on every step.
+    if (fixedLiveVersion_ != liveVersion_) {
+        fixedLive_.clear();
+        for (size_t i = 0; i < live_.size(); ++i)
+            if (!live_[i]->fixedUpdateEmpty_) fixedLive_.emplace_back(live_[i], i);
+        fixedLiveVersion_ = liveVersion_;
+    }
     const size_t n = live_.size();
-    for (size_t i = 0; i < n && i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c->started_ && !c->fixedUpdateEmpty_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    const std::uint64_t version = liveVersion_;
+    for (size_t k = 0; k < fixedLive_.size(); ++k) {
+        Component* c = fixedLive_[k].first;
+        if (!c->started_ || c->fixedUpdateEmpty_ || !c->isActiveAndEnabled()) continue;
+        c->fixedUpdate();
+        if (c->fixedUpdateEmpty_) fixedLiveVersion_ = ~std::uint64_t{0};  // found empty: the next pass drops it
+        if (liveVersion_ == version) continue;
+        // The callback woke or destroyed components: the rest of the pass walks live_ as it is now,
+        // from the place after this one, as far as the components live at the start of the pass.
+        for (size_t i = fixedLive_[k].second + 1; i < n && i < live_.size(); ++i) {
+            Component* next = live_[i];
+            if (next->started_ && !next->fixedUpdateEmpty_ && next->isActiveAndEnabled()) next->fixedUpdate();
+        }
+        return;
     }
 }
 

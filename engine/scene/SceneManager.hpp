@@ -4,6 +4,7 @@
 
 #include "engine/scene/Scene.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +120,11 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> live_;  // every woken component, in the order the frame calls them
+    std::uint64_t liveVersion_ = 0;  // grows whenever live_ changes
+    // The fixed-step pass's list: live_'s components not yet found to have an empty fixed-step
+    // callback, with their places in live_; made again from live_ when it has changed.
+    std::vector<std::pair<Component*, size_t>> fixedLive_;
+    std::uint64_t fixedLiveVersion_ = ~std::uint64_t{0};
     std::vector<Ref<SceneObject>> destroyObjects_;  // refs: an entry may go with a destroyed parent
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<std::pair<Ref<SceneObject>, double>> destroyLater_;  // object, game time it goes at

@@ -13,21 +13,32 @@ std::uint64_t nextStamp() {
 }  // namespace
 
 void Transform::markChanged() {
-    const std::uint64_t stamp = nextStamp();
+    // The stamp is kept here only: a descendant's stamp is the newest on its way up (changeStamp()),
+    // so a move costs no walk of the subtree for it.
+    changeStamp_ = nextStamp();
+    // The cached matrices below go stale. A stale transform's whole subtree is stale already (a matrix
+    // is only made after its parent's), so there is nothing to walk when this one is, and the walk
+    // stops at stale children: a body written back every step while nothing reads its matrices costs
+    // no walk at all.
+    if (worldDirty_) return;
     worldDirty_ = true;
-    changeStamp_ = stamp;
     if (children_.empty()) return;  // the common case (a prop): no walk
-    // Iterative walk (deep hierarchies such as ragdolls and UI must not recurse per level), on a small
-    // stack in the frame; a tree too large for it spills to the heap.
+    // Iterative (deep hierarchies such as ragdolls and UI must not recurse per level), on a small stack
+    // in the frame; a tree too large for it spills to the heap.
     constexpr size_t kInline = 32;
     Transform* near[kInline];
     size_t n = 0;
     std::vector<Transform*> spill;
-    auto push = [&](Transform* t) {
-        if (n < kInline) near[n++] = t;
-        else spill.push_back(t);
+    auto pushStale = [&](const std::vector<Transform*>& children) {
+        for (Transform* c : children) {
+            if (c->worldDirty_) continue;
+            c->worldDirty_ = true;
+            if (c->children_.empty()) continue;
+            if (n < kInline) near[n++] = c;
+            else spill.push_back(c);
+        }
     };
-    for (Transform* c : children_) push(c);
+    pushStale(children_);
     while (n > 0 || !spill.empty()) {
         Transform* t;
         if (!spill.empty()) {
@@ -36,10 +47,14 @@ void Transform::markChanged() {
         } else {
             t = near[--n];
         }
-        t->worldDirty_ = true;
-        t->changeStamp_ = stamp;
-        for (Transform* c : t->children_) push(c);
+        pushStale(t->children_);
     }
+}
+
+std::uint64_t Transform::changeStamp() const {
+    std::uint64_t stamp = changeStamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->changeStamp_);
+    return stamp;
 }
 
 void Transform::setLocalPosition(Vector3 p) {

@@ -49,7 +49,7 @@ public:
 
     // Grows whenever this transform or one of its ancestors changes; physics compares it with the
     // stamp it last synchronised with to learn that code moved an object.
-    std::uint64_t changeStamp() const { return changeStamp_; }
+    std::uint64_t changeStamp() const;
 
 private:
     void markChanged();
@@ -61,8 +61,8 @@ private:
     Quaternion localRotation_ = identityRotation();
     Vector3 localScale_{1.f};
     mutable Matrix4 world_{1.f};
-    mutable bool worldDirty_ = true;
-    std::uint64_t changeStamp_ = 0;
+    mutable bool worldDirty_ = true;  // when set, set on every descendant too
+    std::uint64_t changeStamp_ = 0;   // of the last change to this transform itself
 };
 
 }  // namespace engine
