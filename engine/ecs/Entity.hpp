@@ -28,6 +28,7 @@ struct Entity {
     void remove() const;  // removing the last component destroys the entity
     void destroy() const;
     std::vector<TypeId> componentTypes() const;
+    void componentTypes(std::vector<TypeId>& out) const;  // into a buffer the caller keeps; empty when gone
 
     bool operator==(const Entity&) const = default;
 };

@@ -76,9 +76,14 @@ void World::destroyEntity(EntityId id) {
 
 std::vector<TypeId> World::componentTypes(EntityId id) const {
     std::vector<TypeId> types;
-    for (TypeId type : poolOrder_)
-        if (pools_[type]->has(id)) types.push_back(type);
+    componentTypes(id, types);
     return types;
+}
+
+void World::componentTypes(EntityId id, std::vector<TypeId>& out) const {
+    out.clear();
+    for (TypeId type : poolOrder_)
+        if (pools_[type]->has(id)) out.push_back(type);
 }
 
 void World::removeAll(TypeId type) {
@@ -130,9 +135,15 @@ void World::destroy() {
 }
 
 std::vector<TypeId> Entity::componentTypes() const {
+    std::vector<TypeId> types;
+    componentTypes(types);
+    return types;
+}
+
+void Entity::componentTypes(std::vector<TypeId>& out) const {
+    out.clear();
     const World* w = world();
-    if (!w || !w->isAlive(*this)) return {};
-    return w->componentTypes(id);
+    if (w && w->isAlive(*this)) w->componentTypes(id, out);
 }
 
 // --- FilterData ---------------------------------------------------------------------------------

@@ -38,6 +38,8 @@ public:
     void remove(EntityId id);
     void destroyEntity(EntityId id);
     std::vector<TypeId> componentTypes(EntityId id) const;
+    // The same list written into `out` (cleared first), so a caller asking every frame keeps one buffer.
+    void componentTypes(EntityId id, std::vector<TypeId>& out) const;
     int componentCount(EntityId id) const { return entities_[static_cast<size_t>(id)].components; }
 
     // Removes the component type from every entity (the one-frame removal point).

@@ -39,8 +39,11 @@ void EcsComponentsViewer::Init() {
 
 void EcsComponentsViewer::update() {
     if (!entity.isAlive()) return;
+    entity.componentTypes(_types);
+    if (_types == _shownTypes && !_.empty()) return;
+    _shownTypes.swap(_types);
     _.clear();
-    for (engine::ecs::TypeId type : entity.componentTypes()) {
+    for (engine::ecs::TypeId type : _shownTypes) {
         _ += engine::ecs::shortTypeName(type);
         _ += '\n';
     }

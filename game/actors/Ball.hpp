@@ -40,6 +40,12 @@ public:
 
     void Init();
     void update() override;
+
+private:
+    // The types `_` was written from, and this frame's list: the text is rebuilt only when they differ,
+    // so a ball whose components stay the same costs no string work and no allocation per frame.
+    std::vector<engine::ecs::TypeId> _shownTypes;
+    std::vector<engine::ecs::TypeId> _types;
 };
 
 }  // namespace Quorvik
