@@ -36,6 +36,63 @@ std::vector<TimedThrow> noisyTry(const std::vector<TimedThrow>& plan, const AimM
     return out;
 }
 
+std::optional<std::vector<TimedThrow>> planOfScript(const Script& script, std::string& error) {
+    std::vector<TimedThrow> plan;
+    // The power set last, the frame of the press not yet released and where its drag began (-1: none).
+    float power = -1.f;
+    long pressed = -1;
+    bool dragged = false;
+    engine::Vector2 begin{0.f};
+    for (const ScriptEvent& e : script.events) {
+        const std::string where = "the event on frame " + std::to_string(e.frame);
+        if (e.kind == ScriptEvent::Kind::Call && e.action == "StartGame") continue;
+        if (e.kind == ScriptEvent::Kind::Call && e.action == "ChangePower" && e.value) {
+            power = static_cast<float>(*e.value);
+            continue;
+        }
+        if (e.kind != ScriptEvent::Kind::Pointer) {
+            error = where + " (" + e.action + ") is not part of a throw";
+            return std::nullopt;
+        }
+        if (e.action == "down") {
+            if (pressed >= 0) {
+                error = where + " presses before the throw pressed on frame " + std::to_string(pressed) + " is released";
+                return std::nullopt;
+            }
+            pressed = e.frame;
+            dragged = false;
+        } else if (e.action == "move") {
+            if (pressed < 0) {
+                error = where + " moves the pointer without a press";
+                return std::nullopt;
+            }
+            if (!dragged) begin = e.position;  // the drag begins past the threshold
+            dragged = true;
+        } else if (e.action == "up") {
+            if (pressed < 0 || !dragged) {
+                error = where + " releases without a press and a drag";
+                return std::nullopt;
+            }
+            if (power < 0.f) {
+                error = where + " releases a throw before any ChangePower set its power";
+                return std::nullopt;
+            }
+            plan.push_back({{e.position.x - begin.x, e.position.y - begin.y, power}, pressed});
+            pressed = -1;
+        }
+    }
+    if (pressed >= 0) {
+        error = "the throw pressed on frame " + std::to_string(pressed) + " is never released";
+        return std::nullopt;
+    }
+    if (formatScript(throwScript(plan)) != formatScript(script)) {
+        error = "it is not a plan of the level bot's form (StartGame and the power on frame 2, then per throw a press, "
+                "a move past the drag threshold, the pull and the release)";
+        return std::nullopt;
+    }
+    return plan;
+}
+
 RateInterval wilsonInterval(int wins, int tries, double z) {
     if (tries <= 0) return {0.0, 0.0, 1.0};
     const double n = tries, p = static_cast<double>(wins) / n, z2 = z * z;

@@ -7,6 +7,8 @@
 #include "app/BotThrow.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Quorvik::app {
@@ -30,6 +32,12 @@ Throw noisyThrow(const Throw& planned, const AimModel& model, std::uint64_t& sta
 // One try of a planned sequence: every throw noisy, the press frames as planned. The same seed gives
 // the same try.
 std::vector<TimedThrow> noisyTry(const std::vector<TimedThrow>& plan, const AimModel& model, std::uint64_t seed);
+
+// The plan a script of the level bot's own form plays (see throwScript): StartGame and the power set by
+// ChangePower, each throw a press, a move past the drag threshold, the pull and the release. The plan
+// written back as a script is the same script. Nothing when the script is not of that form; `error` says
+// where.
+std::optional<std::vector<TimedThrow>> planOfScript(const Script& script, std::string& error);
 
 // A binomial share with its Wilson score interval (95 % by default).
 struct RateInterval {

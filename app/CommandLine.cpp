@@ -29,9 +29,17 @@ levelcheck options:
   --samples N         single throws that reach the level played per level (720; coarse 96)
   --jobs N            worker processes at once (default: every processor)
   --coarse            a small search, quick enough for CI
-  --solutions DIR     write DIR/<level>.json, a script that replays the level to a win
-  --chart FILE        a PNG chart of the share of scoring single throws per level
-  --seed N            seed of the bot's sampling
+  --solutions DIR     write DIR/<level>.json, a script that replays the level to a win: the most
+                      forgiving plan under the aim model (the fewest throws with --aim-tries 0)
+  --chart FILE        a PNG chart of the model's win rate per level (and the share of scoring throws)
+  --seed N            seed of the bot's sampling and of the aim model's noisy tries
+  --aim-tries N       noisy tries that measure each level's kept plan (96; coarse 8; 0: no model)
+  --aim-plans K       winning plans compared under the aim model (8; coarse 2)
+  --aim-rounds N      rounds moving the best plans toward the centre of their winning tries
+                      (3; coarse 0: the plan that won most often is kept as found)
+  --aim-sigma PX      the hand's miss of the release point, pixels at 1080x1920 (20)
+  --plans DIR         search nothing: measure the stored plans DIR/<level>.json under the aim model
+                      (each played as planned, then --aim-tries noisy tries) and judge that curve
 
 environment:
   QUORVIK_ASSETS      the folder of the game's assets (scenes, prefabs, data); by default the one

@@ -132,7 +132,8 @@ std::string percent(double share, int decimals) {
 
 engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
     const int n = std::max<int>(1, static_cast<int>(reports.size()));
-    const float left = 100.f, right = 100.f, top = 150.f;
+    // The top holds the title, the subtitle and the legend, clear of the labels over a full bar.
+    const float left = 100.f, right = 100.f, top = 190.f;
     const int width = std::max(1000, static_cast<int>(left + right) + 72 * n);
     const float nameSize = 16.f;
     const float slot = (static_cast<float>(width) - left - right) / static_cast<float>(n);
@@ -153,6 +154,8 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
     // With the aim model measured, the bars are the model's win rate (the difficulty curve) with its
     // interval, and the line is `share`; without it, the bars are `share` and the line the reached share.
     const bool modelled = std::any_of(reports.begin(), reports.end(), [](const LevelReport& r) { return r.aimMeasured(); });
+    // Stored plans measured as they are sample no share: no line then.
+    const bool sampled = std::any_of(reports.begin(), reports.end(), [](const LevelReport& r) { return !r.stored; });
     auto barValue = [&](const LevelReport& r) { return modelled ? (r.aimMeasured() ? r.aimRate().rate : 0.0) : r.screenShare(); };
     auto lineValue = [&](const LevelReport& r) { return modelled ? r.screenShare() : r.share(); };
     double highestBar = 0.0, highestLine = 0.0;
@@ -167,8 +170,9 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
     if (modelled) {
         canvas.text("Quorvik levels: how often a player's aim wins", {middle, static_cast<float>(height) - 52.f}, 30.f, kInk,
                     engine::HorizontalAlign::Centre);
-        canvas.text("bars: win rate of the most forgiving plan with a noisy hand, with its 95% interval (the difficulty curve, left axis);  "
-                    "line: share of random throws that score (right axis)",
+        canvas.text(sampled ? "bars: win rate of the most forgiving plan with a noisy hand, with its 95% interval (the difficulty curve, left axis);  "
+                              "line: share of random throws that score (right axis)"
+                            : "bars: win rate of the stored plan with a noisy hand, with its 95% interval (the difficulty curve)",
                     {middle, static_cast<float>(height) - 86.f}, 16.f, {110, 116, 128, 255}, engine::HorizontalAlign::Centre);
     } else {
         canvas.text("Quorvik levels: share of random single throws that score", {middle, static_cast<float>(height) - 52.f}, 30.f, kInk,
@@ -182,23 +186,25 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
         const float y = yOf(screenAxis * i / 5.0, screenAxis);
         canvas.fillRect(plotX0, y - 0.5f, plotX1, y + 0.5f, i == 0 ? kInk : kGrid);
         canvas.text(percent(screenAxis * i / 5.0, screenAxis < 0.1 ? 1 : 0), {plotX0 - 12.f, y - 6.f}, 16.f, kInk, engine::HorizontalAlign::Right);
-        canvas.text(percent(reachAxis * i / 5.0, reachAxis < 0.1 ? 1 : 0), {plotX1 + 12.f, y - 6.f}, 16.f, kLine);
+        if (sampled) canvas.text(percent(reachAxis * i / 5.0, reachAxis < 0.1 ? 1 : 0), {plotX1 + 12.f, y - 6.f}, 16.f, kLine);
     }
 
-    // The legend, over the plot, ending at its right edge.
+    // The legend, above the plot and the labels over its bars, ending at its right edge.
     const char* lineName = modelled ? "share of random throws that score" : "of the throws that reach the level";
-    float legendWidth = 40.f + canvas.textWidth(lineName, 16.f);
+    float legendWidth = sampled ? 40.f + canvas.textWidth(lineName, 16.f) : 0.f;
     for (const char* name : {"loop", "hoop", "not won"}) legendWidth += 26.f + canvas.textWidth(name, 16.f) + 28.f;
     float lx = plotX1 - legendWidth;
-    const float ly = plotY1 + 16.f;
+    const float ly = plotY1 + 64.f;
     for (const auto& [name, colour] : {std::pair{"loop", kChartLoopColour}, std::pair{"hoop", kChartHoopColour}, std::pair{"not won", kChartNotWonColour}}) {
         canvas.fillRect(lx, ly, lx + 18.f, ly + 18.f, colour);
         canvas.text(name, {lx + 26.f, ly + 3.f}, 16.f, kInk);
         lx += 26.f + canvas.textWidth(name, 16.f) + 28.f;
     }
-    canvas.line({lx, ly + 9.f}, {lx + 30.f, ly + 9.f}, 2.5f, kLine);
-    canvas.disc({lx + 15.f, ly + 9.f}, 4.f, kLine);
-    canvas.text(lineName, {lx + 40.f, ly + 3.f}, 16.f, kInk);
+    if (sampled) {
+        canvas.line({lx, ly + 9.f}, {lx + 30.f, ly + 9.f}, 2.5f, kLine);
+        canvas.disc({lx + 15.f, ly + 9.f}, 4.f, kLine);
+        canvas.text(lineName, {lx + 40.f, ly + 3.f}, 16.f, kInk);
+    }
 
     const CurveReport curve = modelled ? assessAimCurve(reports) : assessCurve(reports);
     const float barWidth = std::min(56.f, slot * 0.62f);
@@ -239,6 +245,7 @@ engine::PixelImage drawShareChart(const std::vector<LevelReport>& reports) {
         }
     }
     // The other share as a curve over the bars.
+    if (!sampled) points.clear();
     for (size_t i = 1; i < points.size(); ++i) canvas.line(points[i - 1], points[i], 2.5f, kLine);
     for (const engine::Vector2& p : points) canvas.disc(p, 4.5f, kLine);
     return image;

@@ -58,12 +58,15 @@ public:
     void end(const LevelReport& r) {
         std::ostringstream text;
         if (!r.error.empty()) text << "cannot be played: " << r.error;
+        else if (r.stored && r.winnable) text << "the stored plan of " << r.fewestThrows << (r.fewestThrows == 1 ? " throw" : " throws") << " wins as planned";
         else if (r.winnable) text << "won in " << r.fewestThrows << (r.fewestThrows == 1 ? " throw" : " throws");
         else text << "NOT WON (" << r.note << ")";
-        text << "; " << std::fixed << std::setprecision(2) << r.screenShare() * 100.0 << "% of " << r.scanned
-             << " single throws scored (" << std::setprecision(1) << r.share() * 100.0 << "% of the " << r.samples
-             << " that reach the level); ";
-        if (r.aimMeasured())
+        text << "; " << std::fixed;
+        if (!r.stored)
+            text << std::setprecision(2) << r.screenShare() * 100.0 << "% of " << r.scanned << " single throws scored ("
+                 << std::setprecision(1) << r.share() * 100.0 << "% of the " << r.samples << " that reach the level); ";
+        if (r.aimMeasured() && r.stored) text << "model " << std::setprecision(0) << r.aimRate().rate * 100.0 << "% of " << r.aimTries << " noisy tries; ";
+        else if (r.aimMeasured())
             text << "model " << std::setprecision(0) << r.aimRate().rate * 100.0 << "% of " << r.aimTries << " noisy tries of a plan of "
                  << r.plan.size() << (r.plan.size() == 1 ? " throw" : " throws") << " (moved in " << r.planRounds << " rounds); ";
         text << std::setprecision(1) << r.plays << " plays in " << std::setprecision(1) << r.seconds << " s";
@@ -181,6 +184,10 @@ std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::s
             auto n = count(1);
             if (!n) return std::nullopt;
             o.aimPlans = *n;
+        } else if (a == "--plans") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.plans = *v;
         } else if (a == "--aim-rounds") {
             auto n = count(0);
             if (!n) return std::nullopt;
@@ -198,6 +205,10 @@ std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::s
             error = "unknown levelcheck argument \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.plans && o.solutions) {
+        error = "--plans measures the stored plans and searches nothing, so it writes no --solutions";
+        return std::nullopt;
     }
     return o;
 }
@@ -246,8 +257,8 @@ void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out)
         row << std::left << std::setw(name) << r.level << "  " << std::setw(4) << (r.error.empty() ? toString(r.kind) : "-") << "  "
             << std::setw(8) << (r.winnable ? "yes" : "NO") << "  " << std::right << std::setw(6)
             << (r.winnable ? std::to_string(r.fewestThrows) : "-") << "  " << std::setw(5) << model(r)[0] << "  " << std::setw(8) << model(r)[1]
-            << "  " << std::setw(6) << model(r)[2] << "  " << std::setw(7) << fixed(r.screenShare() * 100.0, 2, "%") << "  "
-            << std::setw(7) << fixed(r.share() * 100.0, 1, "%") << "  " << std::setw(7) << fixed(r.seconds, 1, "") << "  "
+            << "  " << std::setw(6) << model(r)[2] << "  " << std::setw(7) << (r.stored ? "-" : fixed(r.screenShare() * 100.0, 2, "%")) << "  "
+            << std::setw(7) << (r.stored ? "-" : fixed(r.share() * 100.0, 1, "%")) << "  " << std::setw(7) << fixed(r.seconds, 1, "") << "  "
             << toString(curve.marks[i]);
         std::string line = row.str();
         while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -255,19 +266,30 @@ void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out)
     }
     if (modelled) {
         const LevelReport& any = *std::find_if(reports.begin(), reports.end(), [](const LevelReport& r) { return r.aimMeasured(); });
-        out << "model: wins of the most forgiving of " << any.plansTried << " winning plans in " << any.aimTries
+        out << "model: wins of " << (any.stored ? std::string("the stored plan") : "the most forgiving of " + std::to_string(any.plansTried) + " winning plans")
+            << " in " << any.aimTries
             << " tries, the release point off by a Gaussian " << fixed(any.aimSigma, 0, " px")
             << " (at 1080x1920); interval: its 95% Wilson interval; expect: throws until a win for a player who keeps "
                "trying the plan (its throws / model rate)\n";
+        // `throws` is the fewest found; a plan kept for being more forgiving may be longer.
+        std::string longer;
+        for (const LevelReport& r : reports)
+            if (r.aimMeasured() && !r.stored && r.plan.size() > static_cast<size_t>(r.fewestThrows))
+                longer += (longer.empty() ? "" : ", ") + r.level + " (" + std::to_string(r.plan.size()) + ")";
+        if (!longer.empty()) out << "plans longer than the fewest throws, kept for being more forgiving per throw: " << longer << "\n";
     }
-    out << "share: of all single throws over the screen and the power slider; "
-           "reached: of those whose flight reaches the level\n";
+    // Stored plans measured as they are carry no share.
+    const bool searched = std::any_of(reports.begin(), reports.end(), [](const LevelReport& r) { return !r.stored; });
+    if (searched)
+        out << "share: of all single throws over the screen and the power slider; "
+               "reached: of those whose flight reaches the level\n";
     out << curve.summary << "\n";
     for (const std::string& problem : curve.problems) out << "  " << problem << "\n";
-    if (modelled) out << "share " << shareCurve.summary << "\n";
+    if (modelled && searched) out << "share " << shareCurve.summary << "\n";
     for (const LevelReport& r : reports) {
         if (!r.error.empty()) out << r.level << ": cannot be played: " << r.error << "\n";
         else if (!r.winnable) out << r.level << ": not won: " << r.note << "\n";
+        else if (r.stored && !r.note.empty()) out << r.level << ": " << r.note << "\n";
     }
 }
 
@@ -361,6 +383,10 @@ int runLevelCheck(const Options& options) {
         std::cerr << "quorvik levelcheck: cannot find the quorvik executable to replay solutions with\n";
         return 2;
     }
+    if (check->plans && !std::filesystem::is_directory(*check->plans)) {
+        std::cerr << "quorvik levelcheck: no plans folder " << check->plans->string() << "\n";
+        return 2;
+    }
     if (check->solutions) {
         std::error_code ec;
         std::filesystem::create_directories(*check->solutions, ec);
@@ -389,10 +415,31 @@ int runLevelCheck(const Options& options) {
             progress.stage("replaying the win", 0, 1);
             return replayWins(exe, level, throwScript(throws));
         };
-        LevelReport report = searchLevel(input, settings, evaluate, verify, [&](const std::string& s, size_t done, size_t total) {
+        const SearchProgress onStage = [&](const std::string& s, size_t done, size_t total) {
             stage = s;
             progress.stage(s, done, total);
-        });
+        };
+        LevelReport report;
+        if (check->plans) {
+            // The stored plan as it is: a missing or foreign file is that level's error row.
+            const std::filesystem::path file = *check->plans / (level + ".json");
+            std::string why;
+            std::optional<std::vector<TimedThrow>> plan;
+            if (!std::filesystem::is_regular_file(file)) why = "no stored plan " + file.string();
+            else if (const std::optional<Script> script = loadScript(file, why)) {
+                plan = planOfScript(*script, why);
+                if (!plan) why = file.string() + ": " + why;
+            }
+            if (plan) {
+                report = measurePlan(level, *plan, settings, evaluate, verify, onStage);
+            } else {
+                report.level = level;
+                report.stored = true;
+                report.error = why;
+            }
+        } else {
+            report = searchLevel(input, settings, evaluate, verify, onStage);
+        }
         if (check->solutions && report.winnable) {
             const std::filesystem::path file = *check->solutions / (level + ".json");
             // The most forgiving plan when the aim model ran (it was replayed to a win like the solution).

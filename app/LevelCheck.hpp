@@ -17,6 +17,8 @@
 //                     (default 96, coarse 8; 0 leaves the model out)
 //   --aim-plans K     winning plans compared under the model (default 8, coarse 2)
 //   --aim-sigma PX    the hand's spread at the release point, pixels at 1080 x 1920 (default 20)
+//   --plans DIR       no search: measure the stored plans DIR/<level>.json under the aim model (each
+//                     played as planned, then --aim-tries noisy tries); non-zero when one does not win
 //   --aim-rounds N    rounds of the search that moves plans toward the centre of their winning tries
 //                     (default 3, coarse 0; 0 keeps the plan that won most often as found)
 #pragma once
@@ -43,6 +45,7 @@ struct LevelCheckOptions {
     std::optional<int> aimPlans;
     std::optional<float> aimSigma;
     std::optional<int> aimRounds;
+    std::optional<std::filesystem::path> plans;  // measure DIR/<level>.json under the aim model, no search
 };
 
 // The search's settings for these options: the coarse or the full search, then what the options change.

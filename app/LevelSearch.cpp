@@ -21,6 +21,13 @@ struct Tried {
     Outcome outcome;
 };
 
+// The seed of a plan's noisy try `k`: the bot's seed, the plan's salt (its place in the search) and the try.
+std::uint64_t trySeed(std::uint64_t seed, std::uint64_t salt, int k) {
+    return seed ^ (salt * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(k) * 0xBF58476D1CE4E5B9ull);
+}
+// The salt of the fresh tries a kept plan is measured on.
+constexpr std::uint64_t kMeasureSalt = 1000003;
+
 int countAtEnd(const Outcome& o) { return o.spoiled ? -1 : o.endCount; }
 
 void sortBest(std::vector<Tried>& list) {
@@ -150,7 +157,7 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
     auto tries = [&](const std::vector<TimedThrow>& plan, int count, std::uint64_t salt) {
         std::vector<std::vector<TimedThrow>> out;
         for (int k = 0; k < count; ++k)
-            out.push_back(noisyTry(plan, settings.aim, settings.seed ^ (salt * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(k) * 0xBF58476D1CE4E5B9ull)));
+            out.push_back(noisyTry(plan, settings.aim, trySeed(settings.seed, salt, k)));
         return out;
     };
     auto wins = [](const std::vector<Tried>& list, size_t from, size_t count) {
@@ -318,7 +325,7 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         }
         report.plansTried = static_cast<int>(plans.size());
         const int measure = std::max(1, settings.aimMeasure);
-        const std::vector<Tried> fresh = play("aim: measuring", tries(report.plan, measure, 1000003));
+        const std::vector<Tried> fresh = play("aim: measuring", tries(report.plan, measure, kMeasureSalt));
         report.aimTries = measure;
         report.aimWins = wins(fresh, 0, fresh.size());
     };
@@ -465,6 +472,52 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
     }
     if (report.note.empty()) report.note = "no sequence of up to " + std::to_string(settings.maxThrows) + " throws won";
     return done();
+}
+
+LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>& plan, const SearchSettings& settings,
+                        const Evaluator& evaluate, const Verifier& verify, const SearchProgress& progress) {
+    const auto started = std::chrono::steady_clock::now();
+    LevelReport report;
+    report.level = level;
+    report.stored = true;
+    report.solution = report.plan = plan;
+    report.fewestThrows = static_cast<int>(plan.size());
+    const int measure = settings.aimTries > 0 ? std::max(1, settings.aimMeasure) : 0;
+    // The plan as planned first, then its noisy tries.
+    std::vector<Attempt> attempts{{level, plan, settings.settleSeconds}};
+    for (int k = 0; k < measure; ++k) attempts.push_back({level, noisyTry(plan, settings.aim, trySeed(settings.seed, kMeasureSalt, k)), settings.settleSeconds});
+    if (progress) progress("measuring the plan", 0, attempts.size());
+    std::vector<Outcome> outcomes = evaluate(attempts);
+    outcomes.resize(attempts.size());
+    if (progress) progress("measuring the plan", attempts.size(), attempts.size());
+    report.plays = static_cast<long>(attempts.size());
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const Outcome& exact = outcomes.front();
+    if (!exact.ok) {
+        report.error = exact.error.empty() ? "the level could not be played" : exact.error;
+        return report;
+    }
+    report.kind = exact.kind;
+    report.goal = exact.goal;
+    report.winnable = exact.win;
+    if (verify) {
+        const std::optional<std::string> failure = verify(plan);
+        report.winnable = !failure;
+        if (failure) report.note = "the stored plan does not win played as planned: " + *failure;
+        // The bot's own play ends an attempt once nothing more looks able to count; a plan that wins
+        // later than that is under-counted in its tries too.
+        else if (!exact.win) report.note = "the bot's play of the plan ends before its win: its tries may count too few wins";
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    } else if (!exact.win) {
+        report.note = "the stored plan does not win played as planned";
+    }
+    if (measure > 0) {
+        report.plansTried = 1;
+        report.aimSigma = settings.aim.sigma;
+        report.aimTries = measure;
+        for (size_t i = 1; i < outcomes.size(); ++i) report.aimWins += outcomes[i].ok && outcomes[i].win ? 1 : 0;
+    }
+    return report;
 }
 
 }  // namespace Quorvik::app

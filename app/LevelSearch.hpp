@@ -74,6 +74,7 @@ struct LevelReport {
     float aimSigma = 0.f;     // the hand's spread they were tried with
     int aimWins = 0;
     int aimTries = 0;
+    bool stored = false;      // a stored plan measured as it is (measurePlan): no search, no share
     long plays = 0;           // attempts played
     double seconds = 0.0;     // wall time of the search
 
@@ -97,6 +98,12 @@ struct LevelSearchInput {
 };
 LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& settings, const Evaluator& evaluate,
                         const Verifier& verify = {}, const SearchProgress& progress = {});
+
+// The aim model over a stored plan, without a search: the plan played as planned and settings.aimMeasure
+// noisy tries of it, seeded as the search seeds its own measurement. The level is winnable when the plan
+// wins as planned: replayed by `verify` when given (as a fresh player would), else as the evaluator plays it.
+LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>& plan, const SearchSettings& settings,
+                        const Evaluator& evaluate, const Verifier& verify = {}, const SearchProgress& progress = {});
 
 // The ordering of attempts the search keeps: a win first (the earlier the better), then more balls
 // counted at the end (a hoop level's overshoot counts as nothing), fewer balls lost, a higher peak.

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace Quorvik::app;
 
@@ -96,4 +98,79 @@ TEST(AimModel, ExpectedThrowsAreThePlansThrowsOverItsRate) {
     EXPECT_DOUBLE_EQ(expectedThrows(3, 0.25), 12.0);
     EXPECT_DOUBLE_EQ(expectedThrows(1, 1.0), 1.0);
     EXPECT_EQ(expectedThrows(2, 0.0), std::numeric_limits<double>::infinity());
+}
+
+TEST(PlanOfScript, ReadsBackThePlanTheBotWrote) {
+    const std::vector<std::vector<TimedThrow>> plans = {
+        {{{-120.f, -400.f, 60.5f}, 3}},
+        {{{0.f, -1200.f, 20.f}, 3}, {{81.f, -250.f, 90.25f}, 40}, {{-540.f, -20.f, 90.25f}, 90}},
+        {},
+    };
+    for (const auto& plan : plans) {
+        std::string error;
+        const std::optional<std::vector<TimedThrow>> back = planOfScript(throwScript(plan), error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(*back, plan);
+    }
+}
+
+struct ForeignScriptCase {
+    const char* why;
+    std::string text;
+    std::string error;
+};
+void PrintTo(const ForeignScriptCase& c, std::ostream* out) { *out << c.why; }
+
+class PlanOfForeignScript : public ::testing::TestWithParam<ForeignScriptCase> {};
+
+TEST_P(PlanOfForeignScript, IsRefusedWithWhere) {
+    const ForeignScriptCase& c = GetParam();
+    std::string error;
+    const std::optional<Script> script = parseScript(c.text, "plan.json", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_FALSE(planOfScript(*script, error)) << c.why;
+    EXPECT_EQ(error, c.error) << c.why;
+}
+
+namespace {
+std::string events(const std::string& list) { return "{\"events\": [" + list + "]}"; }
+const std::string kStart = R"({"frame":2,"call":"StartGame"},{"frame":2,"call":"ChangePower","value":80},)";
+const std::string kThrow = R"({"frame":3,"pointer":"down","x":540,"y":1590},{"frame":4,"pointer":"move","x":540,"y":1578},)"
+                           R"({"frame":5,"pointer":"move","x":540,"y":1078},{"frame":6,"pointer":"up","x":540,"y":1078})";
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanOfForeignScript,
+    ::testing::Values(
+        ForeignScriptCase{"a key", events(kStart + R"({"frame":3,"key":"Escape"})"), "the event on frame 3 (Escape) is not part of a throw"},
+        ForeignScriptCase{"a release without a press", events(kStart + R"({"frame":6,"pointer":"up","x":540,"y":1078})"),
+                          "the event on frame 6 releases without a press and a drag"},
+        ForeignScriptCase{"no power", events(R"({"frame":2,"call":"StartGame"},)" + kThrow),
+                          "the event on frame 6 releases a throw before any ChangePower set its power"},
+        ForeignScriptCase{"a press never released", events(kStart + R"({"frame":3,"pointer":"down","x":540,"y":1590})"),
+                          "the throw pressed on frame 3 is never released"},
+        ForeignScriptCase{"a second press before the release",
+                          events(kStart + R"({"frame":3,"pointer":"down","x":540,"y":1590},{"frame":4,"pointer":"down","x":540,"y":1590})"),
+                          "the event on frame 4 presses before the throw pressed on frame 3 is released"},
+        // The pull of 500 straight down: the bot would press at 540 and move 12 pixels first, as here, but
+        // a hand-made script pulls from elsewhere.
+        ForeignScriptCase{"a drag the bot would not make",
+                          events(kStart + R"({"frame":3,"pointer":"down","x":300,"y":1590},{"frame":4,"pointer":"move","x":300,"y":1578},)"
+                                          R"({"frame":5,"pointer":"move","x":300,"y":1078},{"frame":6,"pointer":"up","x":300,"y":1078})"),
+                          "it is not a plan of the level bot's form (StartGame and the power on frame 2, then per throw a press, a move "
+                          "past the drag threshold, the pull and the release)"}),
+    [](const ::testing::TestParamInfo<ForeignScriptCase>& param) {
+        std::string name;
+        for (const char* c = param.param.why; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
+
+TEST(PlanOfScript, ReadsTheBotsOwnThrow) {
+    std::string error;
+    const std::optional<Script> script = parseScript(events(kStart + kThrow), "plan.json", error);
+    ASSERT_TRUE(script) << error;
+    const std::optional<std::vector<TimedThrow>> plan = planOfScript(*script, error);
+    ASSERT_TRUE(plan) << error;
+    EXPECT_EQ(*plan, (std::vector<TimedThrow>{{{0.f, -500.f, 80.f}, 3}}));
 }

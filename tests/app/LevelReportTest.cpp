@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--aim-plans", "0"}, false, "--aim-plans expects a whole number of at least 1, not \"0\""},
                       ArgsCase{{"--aim-sigma", "wobbly"}, false, "--aim-sigma expects pixels from 0 to 500, not \"wobbly\""},
                       ArgsCase{{"--aim-sigma", "-3"}, false, "--aim-sigma expects pixels from 0 to 500, not \"-3\""},
+                      ArgsCase{{"--plans", "assets/plans", "--aim-tries", "24", "--level", "A"}, true, ""},
+                      ArgsCase{{"--plans"}, false, "--plans needs a value"},
+                      ArgsCase{{"--plans", "p", "--solutions", "s"}, false,
+                               "--plans measures the stored plans and searches nothing, so it writes no --solutions"},
+                      ArgsCase{{"--aim-rounds", "0"}, true, ""},
+                      ArgsCase{{"--aim-rounds", "-1"}, false, "--aim-rounds expects a whole number of at least 0, not \"-1\""},
                       ArgsCase{{"--fast"}, false, "unknown levelcheck argument \"--fast\""}));
 
 TEST(LevelCheckArgs, KeepWhatTheySay) {
@@ -141,6 +147,36 @@ TEST(LevelTable, ShowsTheModelsRateIntervalAndExpectedThrowsAndJudgesThatCurve) 
               std::string::npos)
         << table;
     EXPECT_NE(table.find("share curve: "), std::string::npos) << "the share's own verdict is kept: " << table;
+    EXPECT_EQ(table.find("plans longer than"), std::string::npos) << "every plan is of the fewest throws: " << table;
+}
+
+TEST(LevelTable, NamesTheLevelsWhoseKeptPlanIsLongerThanTheFewestThrows) {
+    LevelReport longer = aimed(report("Level02", LevelKind::Hoop, true, 1, 600, 1000, 20000), 90, 100);
+    longer.plan.push_back(longer.plan.back());
+    std::ostringstream out;
+    printLevelTable({aimed(report("Level01", LevelKind::Loop, true, 1, 30, 100, 2000), 90, 100), longer}, out);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Level02  hoop  yes            1    90%    83-94%     2.2"), std::string::npos) << "expect counts the plan's two throws: " << table;
+    EXPECT_NE(table.find("\nplans longer than the fewest throws, kept for being more forgiving per throw: Level02 (2)\n"), std::string::npos)
+        << table;
+}
+
+TEST(LevelTable, StoredPlansShowTheirModelRatesWithoutAShare) {
+    auto stored = [](LevelReport r) {
+        r.stored = true;
+        r.scanned = r.samples = r.scoring = 0;
+        r.plansTried = 1;
+        return r;
+    };
+    std::ostringstream out;
+    printLevelTable({stored(aimed(report("Level01", LevelKind::Loop, true, 1, 0, 0, 0), 90, 100)),
+                     stored(aimed(report("Level02", LevelKind::Hoop, true, 2, 0, 0, 0), 70, 100))},
+                    out);
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Level01  loop  yes            1    90%    83-94%     1.1        -        -      1.2\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("model: wins of the stored plan in 100 tries, the release point off by a Gaussian 20 px"), std::string::npos) << table;
+    EXPECT_NE(table.find("model curve: falls smoothly"), std::string::npos) << table;
+    EXPECT_EQ(table.find("\nshare"), std::string::npos) << "no share was measured, so neither its legend nor its curve is told: " << table;
 }
 
 TEST(ShareChart, WithTheModelTheBarsAreItsWinRates) {
@@ -162,6 +198,22 @@ TEST(ShareChart, WithTheModelTheBarsAreItsWinRates) {
     EXPECT_NEAR(barTop(x1), 2 * barTop(x2), 3) << "80% is twice 40%";
     // On a 0-100% axis over the 420-pixel plot.
     EXPECT_NEAR(barTop(x1), 0.8 * 420, 4);
+}
+
+TEST(ShareChart, StoredPlansGetNoShareAxisOrLine) {
+    // Ink in the right margin: the share axis's labels.
+    auto rightInk = [](const std::vector<LevelReport>& reports) {
+        const engine::PixelImage image = drawShareChart(reports);
+        int ink = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = image.width - 95; x < image.width; ++x) ink += image.at(x, y) != kChartBackground;
+        return ink;
+    };
+    std::vector<LevelReport> reports = {aimed(report("Level01", LevelKind::Loop, true, 1, 40, 100, 2000), 80, 100),
+                                        aimed(report("Level02", LevelKind::Loop, true, 1, 20, 100, 2000), 40, 100)};
+    EXPECT_GT(rightInk(reports), 50) << "searched levels have a share axis";
+    for (LevelReport& r : reports) r.stored = true;
+    EXPECT_EQ(rightInk(reports), 0) << "stored plans sampled no share";
 }
 
 TEST(ShareChart, DrawsABarPerLevelInItsKindsColourWithTheTitleAbove) {

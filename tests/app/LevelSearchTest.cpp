@@ -492,3 +492,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongerPlan,
                          ::testing::Values(LongerCase{"a miss before the same window is not worth its throw", 0.6f, 1},
                                            LongerCase{"a window four times as wide later is", 2.4f, 2}),
                          [](const ::testing::TestParamInfo<LongerCase>& param) { return caseName(param.param.why); });
+
+TEST(MeasurePlan, PlaysTheStoredPlanAsPlannedThenItsNoisyTriesAsTheSearchWouldMeasureThem) {
+    FakeLoop level;
+    level.goal = 1;
+    level.width = 1.2f;
+    SearchSettings s = forgiving(60.f);
+    const LevelReport searched = searchLevel({"Loop", 20.f, 160.f, 0.5f}, s, level.evaluator());
+    ASSERT_TRUE(searched.aimMeasured());
+
+    level.seen.clear();
+    const LevelReport r = measurePlan("Loop", searched.plan, s, level.evaluator());
+    EXPECT_TRUE(r.stored);
+    EXPECT_TRUE(r.winnable);
+    EXPECT_EQ(r.kind, LevelKind::Loop);
+    EXPECT_EQ(r.fewestThrows, 1);
+    EXPECT_EQ(r.plan, searched.plan);
+    ASSERT_EQ(level.seen.size(), 41u) << "the plan as planned, then 40 noisy tries, nothing searched";
+    EXPECT_EQ(level.seen[0].throws, searched.plan);
+    EXPECT_EQ(r.plays, 41);
+    EXPECT_EQ(r.aimTries, 40);
+    EXPECT_EQ(r.aimWins, searched.aimWins) << "the same tries as the search's own measurement";
+    EXPECT_EQ(r.plansTried, 1);
+}
+
+TEST(MeasurePlan, AStoredPlanThatMissesIsNotWonAndWithoutTriesOnlyItIsPlayed) {
+    FakeLoop level;
+    level.goal = 1;
+    const std::vector<TimedThrow> miss{{{300.f, -100.f, 40.f}, kBotStartFrame + 1}};
+    SearchSettings s = forgiving(20.f);
+    const LevelReport r = measurePlan("Loop", miss, s, level.evaluator());
+    EXPECT_FALSE(r.winnable);
+    EXPECT_EQ(r.note, "the stored plan does not win played as planned");
+    EXPECT_FALSE(r.aimMeasured());
+
+    s.aimTries = 0;
+    level.seen.clear();
+    const LevelReport none = measurePlan("Loop", miss, s, level.evaluator());
+    EXPECT_EQ(level.seen.size(), 1u);
+    EXPECT_EQ(none.aimTries, 0);
+}
+
+TEST(MeasurePlan, WhetherThePlanWinsIsTheReplaysWordWhenOneIsGiven) {
+    FakeLoop level;
+    level.goal = 1;
+    const std::vector<TimedThrow> miss{{{300.f, -100.f, 40.f}, kBotStartFrame + 1}};
+    const Verifier wins = [](const std::vector<TimedThrow>&) -> std::optional<std::string> { return std::nullopt; };
+    const LevelReport late = measurePlan("Loop", miss, forgiving(20.f), level.evaluator(), wins);
+    EXPECT_TRUE(late.winnable) << "a fresh process saw it win";
+    EXPECT_EQ(late.note, "the bot's play of the plan ends before its win: its tries may count too few wins");
+
+    const std::vector<TimedThrow> hit{{stretchedThrow({0.f, -144.f, 80.f}, 20.f, 1.f, 120.f), kBotStartFrame + 1}};
+    ASSERT_TRUE(level.lands(hit[0].aim));
+    const Verifier fails = [](const std::vector<TimedThrow>&) -> std::optional<std::string> { return std::string("the win did not replay"); };
+    const LevelReport r = measurePlan("Loop", hit, forgiving(20.f), level.evaluator(), fails);
+    EXPECT_FALSE(r.winnable);
+    EXPECT_EQ(r.note, "the stored plan does not win played as planned: the win did not replay");
+}

@@ -5,6 +5,10 @@
 //                                               and the model curve's verdict is told without failing the run
 //   e2e_levelcheck unwinnable <quorvik> <assets> a level with nothing to score on is reported and fails
 //                                               the run; an unknown level is bad input
+//   e2e_levelcheck plans <quorvik> <assets>     the shipped plans measured under the aim model without a
+//                                               search: every level won as planned and measured, the first
+//                                               one forgiving, the same seed the same table; a missing or
+//                                               foreign plan is reported and fails the run
 #include "ProcessSupport.hpp"
 
 #include <nlohmann/json.hpp>
@@ -109,6 +113,18 @@ int shipped(const std::string& quorvik, const fs::path& assets) {
         if (fs::exists(script)) check(replayWins(quorvik, level, script, dir), level + "'s solution replays to a win in a fresh run");
     }
 
+    // The plans written are the ones the search measured: measured again as stored plans with the same
+    // seed and tries, every level's model cells are the same.
+    run(shellQuoted(quorvik) + " levelcheck --coarse --jobs 2 --plans " + shellQuoted(solutions) + " > " + shellQuoted(dir / "measured.txt") +
+        " 2>/dev/null");
+    const std::string measured = readFile(dir / "measured.txt");
+    for (const json& name : list["Scenes"]) {
+        const std::string level = name.get<std::string>();
+        const std::vector<std::string> searched = rowOf(table, level), stored = rowOf(measured, level);
+        check(searched.size() >= 10 && stored.size() >= 10 && searched[4] == stored[4] && searched[5] == stored[5],
+              level + "'s written plan measures as the search reported it:\n" + table + "\n" + measured);
+    }
+
     // The chart: a PNG, wider than tall.
     const std::string png = readFile(dir / "chart.png");
     check(png.size() > 24 && png.compare(1, 3, "PNG") == 0, "the chart is a PNG");
@@ -160,16 +176,80 @@ int unwinnable(const std::string& quorvik, const fs::path& assets) {
     if (failures == 0) fs::remove_all(dir);
     return failures ? 1 : 0;
 }
+
+int plans(const std::string& quorvik, const fs::path& assets) {
+    const json list = json::parse(readFile(assets / "data/Levels.json"), nullptr, false);
+    check(list.is_object() && list["Scenes"].is_array() && !list["Scenes"].empty(), "the shipped level list can be read");
+    if (failures) return 1;
+    const fs::path dir = freshDir();
+    const std::string measure = shellQuoted(quorvik) + " levelcheck --jobs 2 --seed 5 --aim-tries 24 --plans " + shellQuoted(assets / "plans");
+    const int code = run(measure + " > " + shellQuoted(dir / "table.txt") + " 2> " + shellQuoted(dir / "progress.txt"));
+    const std::string table = readFile(dir / "table.txt");
+    check(code == 0, "levelcheck --plans exits with 0 over the shipped plans (it exited with " + std::to_string(code) + "):\n" + table);
+    check(table.find("\nmodel: wins of the stored plan in 24 tries") != std::string::npos, "the table says it measured the stored plans:\n" + table);
+    check(table.find("\nmodel curve: ") != std::string::npos, "the table judges the model's curve");
+    check(table.find("\nshare") == std::string::npos, "nothing was sampled, so no share is told");
+    for (const json& name : list["Scenes"]) {
+        const std::string level = name.get<std::string>();
+        const std::vector<std::string> row = rowOf(table, level);
+        check(row.size() >= 10 && row[2] == "yes", level + "'s stored plan wins as planned");
+        if (row.size() < 10) continue;
+        check(row[4].back() == '%', level + " has a model rate (" + row[4] + ")");
+        check(row[7] == "-" && row[8] == "-", level + " has no share");
+    }
+    check(readFile(dir / "progress.txt").find("wins as planned; model ") != std::string::npos, "the progress tells each plan's measure");
+
+    // The first level's plan over more tries: it forgives a good share of a player's misses.
+    const std::string first = list["Scenes"][0].get<std::string>(), second = list["Scenes"].size() > 1 ? list["Scenes"][1].get<std::string>() : first;
+    run(shellQuoted(quorvik) + " levelcheck --jobs 2 --seed 5 --aim-tries 96 --plans " + shellQuoted(assets / "plans") + " --level " + first + " > " +
+        shellQuoted(dir / "first.txt") + " 2>/dev/null");
+    const std::vector<std::string> opening = rowOf(readFile(dir / "first.txt"), first);
+    check(opening.size() >= 10 && std::atof(opening[4].c_str()) >= 35.0,
+          "the first level's stored plan wins at least 35% of a noisy hand's tries (" + (opening.size() >= 10 ? opening[4] : "no row") + ")");
+
+    // The same seed measures the same: the first two levels again.
+    run(measure + " --level " + first + " --level " + second + " > " + shellQuoted(dir / "again.txt") + " 2>/dev/null");
+    const std::string again = readFile(dir / "again.txt");
+    for (const std::string& level : {first, second}) {
+        std::vector<std::string> a = rowOf(table, level), b = rowOf(again, level);
+        if (a.size() >= 10 && b.size() >= 10) a[9] = b[9] = "";  // the seconds differ
+        check(!a.empty() && a == b, level + " measures the same with the same seed");
+    }
+
+    // A folder with one plan missing and one not of the bot's form (pulled from another point of the screen).
+    const fs::path broken = dir / "broken";
+    fs::create_directories(broken);
+    fs::copy_file(assets / "plans" / (first + ".json"), broken / (first + ".json"));
+    json foreign = json::parse(readFile(assets / "plans" / (first + ".json")));
+    for (json& e : foreign["events"])
+        if (e.contains("pointer")) e["x"] = e["x"].get<double>() - 100.0;
+    std::ofstream(broken / (second + ".json")) << foreign.dump();
+    const int bad = run(shellQuoted(quorvik) + " levelcheck --jobs 2 --aim-tries 4 --plans " + shellQuoted(broken) + " --level " + first +
+                        " --level " + second + " --level Test > " + shellQuoted(dir / "broken.txt") + " 2>/dev/null");
+    const std::string told = readFile(dir / "broken.txt");
+    check(bad == 1, "a missing or foreign plan fails the run (it exited with " + std::to_string(bad) + "):\n" + told);
+    check(rowOf(told, first).size() >= 3 && rowOf(told, first)[2] == "yes", "the good plan is still measured");
+    check(told.find(second + ": cannot be played: " + (broken / (second + ".json")).string() + ": it is not a plan of the level bot's form") !=
+              std::string::npos,
+          "the foreign plan is named with the reason:\n" + told);
+    check(told.find("Test: cannot be played: no stored plan " + (broken / "Test.json").string()) != std::string::npos,
+          "the missing plan is named:\n" + told);
+    const int none = run(shellQuoted(quorvik) + " levelcheck --plans " + shellQuoted(dir / "nowhere") + " > /dev/null 2>&1");
+    check(none == 2, "a plans folder that does not exist is bad input (exit 2)");
+    if (failures == 0) fs::remove_all(dir);
+    return failures ? 1 : 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: e2e_levelcheck shipped|unwinnable <quorvik> <assets>\n";
+        std::cerr << "usage: e2e_levelcheck shipped|unwinnable|plans <quorvik> <assets>\n";
         return 2;
     }
     const std::string mode = argv[1];
     if (mode == "shipped") return shipped(argv[2], argv[3]);
     if (mode == "unwinnable") return unwinnable(argv[2], argv[3]);
+    if (mode == "plans") return plans(argv[2], argv[3]);
     std::cerr << "e2e_levelcheck: unknown mode " << mode << "\n";
     return 2;
 }
