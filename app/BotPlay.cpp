@@ -415,6 +415,8 @@ AttemptPlayers::AttemptPlayers(int jobs)
 
 AttemptPlayers::~AttemptPlayers() = default;
 
+void AttemptPlayers::shareJobsWith(std::function<int()> othersRunning) { pool_->shareJobsWith(std::move(othersRunning)); }
+
 std::vector<Outcome> AttemptPlayers::play(const std::vector<Attempt>& attempts, const std::function<void(size_t)>& progress) {
     std::vector<std::string> requests;
     for (const Attempt& a : attempts) requests.push_back(requestOf(a));
