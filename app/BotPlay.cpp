@@ -229,9 +229,14 @@ public:
             if (out_.kind == LevelKind::Hoop && out_.goal > 0 && runtime->Hoop > out_.goal) out_.spoiled = true;
         }
         if (out_.win || out_.lose || out_.spoiled) return false;
+        // The count has reached the goal: the game declares the win at its next check (a moment later,
+        // see BallCountSystem), whatever the balls do meanwhile. A hoop hides the ball that goes through
+        // it, so the last ball of a hoop level is "gone" before its win: the play goes on to that win.
+        if (winDue(runtime, scene)) return true;
         if (releaseTime_ < 0.0) return true;
         const double since = now - releaseTime_;
-        // Every ball is gone or out of reach (a throw launches 0.1 s after its release): nothing more can count.
+        // Every ball is gone or out of reach (a throw launches 0.1 s after its release): nothing more can
+        // count, once the frame after has shown it too (a ball's last pass may be counted a frame later).
         if (since > 0.3 && out_.launches > 0 && (frame % 2 == 0 || out_.launches == out_.removes)) {
             // The balls are looked up again only when one was launched since.
             if (ballsSeen_ != out_.launches) {
@@ -240,14 +245,26 @@ public:
                 ballsSeen_ = out_.launches;
             }
             if (out_.launches == out_.removes || ballsInPlay(balls_, reach_) == 0) {
-                out_.gone = out_.launches;
-                return false;
+                if (goneSeen_ >= 0 && frame > goneSeen_) {
+                    out_.gone = out_.launches;
+                    return false;
+                }
+                if (goneSeen_ < 0) goneSeen_ = frame;
+            } else {
+                goneSeen_ = -1;
             }
         }
         if (since > 1.0 && out_.launches == 0) return false;
         double settle = attempt_.settleSeconds;
         if (out_.kind == LevelKind::Hoop && lastHop_ >= 0.0) settle = std::max(settle, lastHop_ + attempt_.hopExtension - releaseTime_);
         return since < std::min(settle, attempt_.maxSettleSeconds);
+    }
+
+    // The game's own win check (BallCountSystem) would declare a win now.
+    static bool winDue(const RuntimeData* runtime, const SceneData* scene) {
+        if (!runtime || !scene || runtime->GameState != GameState::Play) return false;
+        if (scene->Hoop >= 1) return runtime->Hoop == scene->Hoop;
+        return runtime->ChairCount >= scene->BallsCountToWin;
     }
 
     Outcome outcome(const PlayRecord& record) {
@@ -270,6 +287,7 @@ private:
     Reach reach_;
     std::vector<engine::Ref<Ball>> balls_;
     int ballsSeen_ = -1;
+    long goneSeen_ = -1;  // the frame every ball was first seen gone (-1: not, or not since)
 };
 
 // Plays on in an open play (loaded, possibly some frames in) with the attempt's throws, and finishes it.
@@ -396,6 +414,8 @@ AttemptPlayers::AttemptPlayers(int jobs)
       })) {}
 
 AttemptPlayers::~AttemptPlayers() = default;
+
+void AttemptPlayers::shareJobsWith(std::function<int()> othersRunning) { pool_->shareJobsWith(std::move(othersRunning)); }
 
 std::vector<Outcome> AttemptPlayers::play(const std::vector<Attempt>& attempts, const std::function<void(size_t)>& progress) {
     std::vector<std::string> requests;

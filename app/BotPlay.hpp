@@ -101,6 +101,8 @@ public:
 
     // Plays every attempt, results in the same order; `progress` gets the number of attempts finished.
     std::vector<Outcome> play(const std::vector<Attempt>& attempts, const std::function<void(size_t finished)>& progress = {});
+    // `othersRunning` says how many other processes of this run (replays) hold one of the jobs now.
+    void shareJobsWith(std::function<int()> othersRunning);
 
 private:
     std::unique_ptr<WorkerPool> pool_;

@@ -250,6 +250,16 @@ struct WorkerPool::Impl {
     double timeoutSeconds;
     std::vector<Worker> workers;
     std::string forkError;
+    std::function<int()> others;
+
+    // How many workers may be on a request now.
+    size_t allowed() const {
+        const int n = others ? others() : 0;
+        return static_cast<size_t>(std::max(1, jobs - std::max(0, n)));
+    }
+    size_t busy() const {
+        return static_cast<size_t>(std::count_if(workers.begin(), workers.end(), [](const Worker& w) { return w.pid >= 0 && w.busy; }));
+    }
 
     bool spawn() {
         int jobPipe[2];
@@ -297,7 +307,9 @@ struct WorkerPool::Impl {
 };
 
 WorkerPool::WorkerPool(int jobs, std::function<std::string(const std::string&)> serve, double timeoutSeconds)
-    : impl_(std::make_unique<Impl>(Impl{std::max(1, jobs), std::move(serve), timeoutSeconds, {}, {}})) {}
+    : impl_(std::make_unique<Impl>(Impl{std::max(1, jobs), std::move(serve), timeoutSeconds, {}, {}, {}})) {}
+
+void WorkerPool::shareJobsWith(std::function<int()> othersRunning) { impl_->others = std::move(othersRunning); }
 
 WorkerPool::~WorkerPool() {
     // Closing a worker's requests ends it.
@@ -325,7 +337,7 @@ std::vector<ForkResult> WorkerPool::run(const std::vector<std::string>& requests
         if (progress) progress(finished);
     };
     auto assign = [&](Worker& w) {
-        if (next >= count) return;
+        if (next >= count || (p.others && p.busy() >= p.allowed())) return;
         w.busy = true;
         w.index = next++;
         w.started = Clock::now();
@@ -375,9 +387,16 @@ std::vector<ForkResult> WorkerPool::run(const std::vector<std::string>& requests
             }
         }
         if (p.workers.empty()) break;
+        // A worker left idle for another process's job takes a request once that process is done.
+        bool waiting = false;
+        for (Worker& w : p.workers)
+            if (w.pid >= 0 && !w.busy && next < count) {
+                assign(w);
+                waiting = waiting || !w.busy;
+            }
         std::vector<pollfd> polls;
         for (const Worker& w : p.workers) polls.push_back({w.fd, POLLIN, 0});
-        const int ready = ::poll(polls.data(), polls.size(), 200);
+        const int ready = ::poll(polls.data(), polls.size(), waiting ? 2 : 200);
         if (ready < 0 && errno != EINTR) break;
         for (size_t i = 0; i < p.workers.size(); ++i) {
             Worker& w = p.workers[i];

@@ -60,6 +60,9 @@ public:
 
     // Every request served once, `jobs` at a time; answers in the requests' order.
     std::vector<ForkResult> run(const std::vector<std::string>& requests, const std::function<void(size_t finished)>& progress = {});
+    // Other processes of the caller's that count against the jobs: while `othersRunning()` says n run,
+    // at most jobs - n workers (at least one) are given requests. It is asked without waiting, often.
+    void shareJobsWith(std::function<int()> othersRunning);
 
 private:
     struct Impl;

@@ -293,56 +293,81 @@ void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out)
     }
 }
 
-std::optional<std::string> replayWins(const std::filesystem::path& exe, const std::string& level, const Script& script) {
+struct Replay::Impl {
+    std::filesystem::path exe;
     TempDir dir;
-    if (dir.path.empty()) return "cannot make a temporary folder for the replay";
-    const std::filesystem::path file = dir.path / (level + ".json");
-    if (std::string error; !writeText(file, formatScript(script), error)) return error;
+    pid_t pid = -1;
+    int status = 0;
+    bool ended = false;
+    std::optional<std::string> failure;  // why it could not start
 
+    bool reap(bool wait) {
+        if (ended || pid < 0) return true;
+        pid_t got;
+        while ((got = ::waitpid(pid, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+        }
+        ended = got == pid || got < 0;
+        return ended;
+    }
+};
+
+Replay::Replay(const std::filesystem::path& exe, const std::string& level, const Script& script) : impl_(std::make_unique<Impl>()) {
+    Impl& r = *impl_;
+    r.exe = exe;
+    if (r.dir.path.empty()) {
+        r.failure = "cannot make a temporary folder for the replay";
+        return;
+    }
+    const std::filesystem::path file = r.dir.path / (level + ".json");
+    if (std::string error; !writeText(file, formatScript(script), error)) {
+        r.failure = error;
+        return;
+    }
+    // The trace goes to a file, so the replay never waits for this process to read it.
     std::vector<std::string> args = {exe.string(), "--headless", "--scene", level, "--script", file.string(),
-                                     "--trace", "-", "--data-dir", (dir.path / "data").string()};
-    int out[2];
-    if (::pipe(out) != 0) return "cannot make a pipe for the replay";
+                                     "--trace", (r.dir.path / "trace.jsonl").string(), "--data-dir", (r.dir.path / "data").string()};
     std::cout.flush();
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) {
-        ::close(out[0]);
-        ::close(out[1]);
-        return "cannot start the replay";
+        r.failure = "cannot start the replay";
+        return;
     }
     if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) ::dup2(null, STDERR_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    ::close(out[1]);
-    std::string trace;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(out[0], buffer, sizeof(buffer));
-        if (n > 0) trace.append(buffer, static_cast<size_t>(n));
-        else if (n == 0 || errno != EINTR) break;
-    }
-    ::close(out[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the replay by " + exe.filename().string() + " failed (status " + std::to_string(status) + ")";
-    std::istringstream lines(trace);
+    r.pid = pid;
+}
+
+Replay::~Replay() { impl_->reap(true); }
+
+bool Replay::running() { return !impl_->reap(false); }
+
+std::optional<std::string> Replay::verdict() {
+    Impl& r = *impl_;
+    if (r.failure) return r.failure;
+    r.reap(true);
+    if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0)
+        return "the replay by " + r.exe.filename().string() + " failed (status " + std::to_string(r.status) + ")";
+    std::ifstream lines(r.dir.path / "trace.jsonl");
     for (std::string line; std::getline(lines, line);) {
         const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_object() && j.value("type", "") == "state" && j.value("state", "") == "Win") return std::nullopt;
     }
     return "the win did not replay in a fresh process";
+}
+
+std::optional<std::string> replayWins(const std::filesystem::path& exe, const std::string& level, const Script& script) {
+    return Replay(exe, level, script).verdict();
 }
 
 int runLevelCheck(const Options& options) {
@@ -403,6 +428,13 @@ int runLevelCheck(const Options& options) {
 
     const int jobs = check->jobs > 0 ? check->jobs : availableCores();
     AttemptPlayers players(jobs);  // the same workers for every level
+    // With more than one job, a replay runs alongside the plays and takes one of the jobs while it does.
+    std::vector<std::shared_ptr<Replay>> replaying;
+    if (jobs > 1)
+        players.shareJobsWith([&] {
+            std::erase_if(replaying, [](const std::shared_ptr<Replay>& r) { return !r->running(); });
+            return static_cast<int>(replaying.size());
+        });
     const Evaluator evaluate = [&](const std::vector<Attempt>& attempts) {
         return players.play(attempts, [&](size_t finished) { progress.stage(stage, finished, attempts.size()); });
     };
@@ -416,6 +448,12 @@ int runLevelCheck(const Options& options) {
             progress.stage("replaying the win", 0, 1);
             return replayWins(exe, level, throwScript(throws));
         };
+        const VerifierStart startVerify = jobs > 1 ? VerifierStart([&](const std::vector<TimedThrow>& throws) {
+            auto replay = std::make_shared<Replay>(exe, level, throwScript(throws));
+            replaying.push_back(replay);
+            return Verdict([replay] { return replay->verdict(); });
+        })
+                                                   : VerifierStart();
         const SearchProgress onStage = [&](const std::string& s, size_t done, size_t total) {
             stage = s;
             progress.stage(s, done, total);
@@ -432,14 +470,14 @@ int runLevelCheck(const Options& options) {
                 if (!plan) why = file.string() + ": " + why;
             }
             if (plan) {
-                report = measurePlan(level, *plan, settings, evaluate, verify, onStage);
+                report = measurePlan(level, *plan, settings, evaluate, verify, onStage, startVerify);
             } else {
                 report.level = level;
                 report.stored = true;
                 report.error = why;
             }
         } else {
-            report = searchLevel(input, settings, evaluate, verify, onStage);
+            report = searchLevel(input, settings, evaluate, verify, onStage, startVerify);
         }
         if (check->solutions && report.winnable) {
             const std::filesystem::path file = *check->solutions / (level + ".json");

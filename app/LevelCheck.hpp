@@ -27,6 +27,7 @@
 #include "app/LevelSearch.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -64,5 +65,22 @@ void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out)
 // executable at `exe` (with a throw-away data directory) and says whether its trace shows the state Win.
 // Nothing when it wins; else why not.
 std::optional<std::string> replayWins(const std::filesystem::path& exe, const std::string& level, const Script& script);
+
+// The same replay started and left running, so that the bot plays on meanwhile: its verdict (as
+// replayWins') when asked, waiting for the process then.
+class Replay {
+public:
+    Replay(const std::filesystem::path& exe, const std::string& level, const Script& script);
+    ~Replay();  // waits for the process when the verdict was never asked for
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+
+    bool running();                         // the process has not ended yet (without waiting)
+    std::optional<std::string> verdict();   // waits for the process
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace Quorvik::app

@@ -30,6 +30,14 @@ constexpr std::uint64_t kMeasureSalt = 1000003;
 
 int countAtEnd(const Outcome& o) { return o.spoiled ? -1 : o.endCount; }
 
+// A replay begun: started at once by `startVerify`, else `verify` asked when the verdict is wanted
+// (no verifier: every win holds).
+Verdict beginReplay(const Verifier& verify, const VerifierStart& startVerify, const std::vector<TimedThrow>& throws) {
+    if (startVerify) return startVerify(throws);
+    if (!verify) return [] { return std::optional<std::string>(); };
+    return [&verify, throws] { return verify(throws); };
+}
+
 void sortBest(std::vector<Tried>& list) {
     std::stable_sort(list.begin(), list.end(), [](const Tried& a, const Tried& b) { return betterOutcome(a.outcome, b.outcome); });
 }
@@ -109,7 +117,7 @@ Throw stretchedThrow(const Throw& t, float powerMin, float share, float margin, 
 }
 
 LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& settings, const Evaluator& evaluate,
-                        const Verifier& verify, const SearchProgress& progress) {
+                        const Verifier& verify, const SearchProgress& progress, const VerifierStart& startVerify) {
     const auto started = std::chrono::steady_clock::now();
     LevelReport report;
     report.level = input.level;
@@ -135,11 +143,20 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
     // ...and, for the search for the most forgiving plan, the wins one throw longer.
     std::vector<std::vector<TimedThrow>> longer;
     // The best few wins of one stage, replayed; the first that holds is the level's solution.
-    auto takeWin = [&](std::vector<Tried> list) {
+    // `meanwhile` (what the search plays next once a win holds, whichever it is) plays during the first
+    // replay; when none holds, its plays are set aside.
+    auto takeWin = [&](std::vector<Tried> list, const std::function<void()>& meanwhile = {}) {
         std::erase_if(list, [](const Tried& t) { return !t.outcome.ok || !t.outcome.win; });
         sortBest(list);
+        const long playsBefore = report.plays;
+        bool played = false;
         for (size_t i = 0; i < list.size() && i < kVerifyTries; ++i) {
-            const std::optional<std::string> failure = verify ? verify(list[i].throws) : std::nullopt;
+            const Verdict verdict = beginReplay(verify, startVerify, list[i].throws);
+            if (meanwhile && !played) {
+                meanwhile();
+                played = true;
+            }
+            const std::optional<std::string> failure = verdict();
             if (!failure) {
                 report.winnable = true;
                 report.fewestThrows = static_cast<int>(list[i].throws.size());
@@ -150,6 +167,10 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
                 return true;
             }
             report.note = *failure;
+        }
+        if (played) {
+            longer.clear();
+            report.plays = playsBefore;
         }
         return false;
     };
@@ -309,13 +330,25 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         }
         std::stable_partition(kept.begin(), kept.end(), [&](const Kept& k) { return (k.plan.size() > shortest) == longFirst; });
         // The plan kept must win in a fresh process as it does in a worker: the first of a few that does,
-        // else the level's solution (replayed already).
+        // else the level's solution (replayed already). A plan's fresh tries play during its replay.
+        const int measure = std::max(1, settings.aimMeasure);
         size_t chosen = kept.size();
-        for (size_t i = 0; i < kept.size() && i < kVerifyTries; ++i)
-            if (kept[i].plan == report.solution || !verify || !verify(kept[i].plan)) {
+        std::vector<Tried> fresh;
+        for (size_t i = 0; i < kept.size() && i < kVerifyTries; ++i) {
+            if (kept[i].plan == report.solution || (!verify && !startVerify)) {
                 chosen = i;
                 break;
             }
+            const Verdict verdict = beginReplay(verify, startVerify, kept[i].plan);
+            const long playsBefore = report.plays;
+            std::vector<Tried> measured = play("aim: measuring", tries(kept[i].plan, measure, kMeasureSalt));
+            if (!verdict()) {
+                chosen = i;
+                fresh = std::move(measured);
+                break;
+            }
+            report.plays = playsBefore;
+        }
         if (chosen == kept.size()) {
             report.plan = report.solution;
             report.planRounds = 0;
@@ -324,8 +357,7 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
             report.planRounds = kept[chosen].rounds;
         }
         report.plansTried = static_cast<int>(plans.size());
-        const int measure = std::max(1, settings.aimMeasure);
-        const std::vector<Tried> fresh = play("aim: measuring", tries(report.plan, measure, kMeasureSalt));
+        if (fresh.empty()) fresh = play("aim: measuring", tries(report.plan, measure, kMeasureSalt));
         report.aimTries = measure;
         report.aimWins = wins(fresh, 0, fresh.size());
     };
@@ -408,10 +440,7 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         report.error = firstError.empty() ? "no throw could be played" : firstError;
         return done();
     }
-    if (takeWin(pool)) {
-        lookLonger(pool, candidatesOf(pool), 1);
-        return done();
-    }
+    if (takeWin(pool, [&] { lookLonger(pool, candidatesOf(pool), 1); })) return done();
     std::erase_if(pool, [](const Tried& t) { return !t.outcome.ok || !t.outcome.scored(); });
 
     // Aimed throws: at the top of every chair, slope and chain target, a little short, long and aside,
@@ -432,12 +461,12 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         for (const Throw& t : sampleThrows(settings.samples * 2 * kSampleFactor, settings.seed + 1, input.powerMin, input.powerMax))
             if (more.size() < wanted * 2 && reaches(t)) more.push_back({{t, kFirstPress}});
     std::vector<Tried> refined = play("aiming", more);
-    if (takeWin(refined)) {
-        std::vector<Tried> all = pool;
-        all.insert(all.end(), refined.begin(), refined.end());
-        lookLonger(all, candidatesOf(all), 1);
+    if (takeWin(refined, [&] {
+            std::vector<Tried> all = pool;
+            all.insert(all.end(), refined.begin(), refined.end());
+            lookLonger(all, candidatesOf(all), 1);
+        }))
         return done();
-    }
     for (Tried& t : refined)
         if (t.outcome.ok && t.outcome.scored()) pool.push_back(std::move(t));
     sortBest(pool);
@@ -461,10 +490,7 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
             }
     for (int length = 2; length <= settings.maxThrows && !beam.empty(); ++length) {
         std::vector<Tried> tried = play(std::to_string(length) + " throws", extend(beam, candidates));
-        if (takeWin(tried)) {
-            lookLonger(tried, candidates, length);
-            return done();
-        }
+        if (takeWin(tried, [&] { lookLonger(tried, candidates, length); })) return done();
         std::erase_if(tried, [](const Tried& t) { return !t.outcome.ok || t.outcome.lose || t.outcome.spoiled; });
         sortBest(tried);
         if (tried.size() > static_cast<size_t>(std::max(1, settings.beam))) tried.resize(static_cast<size_t>(std::max(1, settings.beam)));
@@ -475,7 +501,8 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
 }
 
 LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>& plan, const SearchSettings& settings,
-                        const Evaluator& evaluate, const Verifier& verify, const SearchProgress& progress) {
+                        const Evaluator& evaluate, const Verifier& verify, const SearchProgress& progress,
+                        const VerifierStart& startVerify) {
     const auto started = std::chrono::steady_clock::now();
     LevelReport report;
     report.level = level;
@@ -486,6 +513,9 @@ LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>&
     // The plan as planned first, then its noisy tries.
     std::vector<Attempt> attempts{{level, plan, settings.settleSeconds}};
     for (int k = 0; k < measure; ++k) attempts.push_back({level, noisyTry(plan, settings.aim, trySeed(settings.seed, kMeasureSalt, k)), settings.settleSeconds});
+    // The replay runs alongside the plays.
+    const bool replays = verify || startVerify;
+    const Verdict verdict = replays ? beginReplay(verify, startVerify, plan) : Verdict();
     if (progress) progress("measuring the plan", 0, attempts.size());
     std::vector<Outcome> outcomes = evaluate(attempts);
     outcomes.resize(attempts.size());
@@ -493,6 +523,8 @@ LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>&
     report.plays = static_cast<long>(attempts.size());
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const Outcome& exact = outcomes.front();
+    // Asked for even when the level cannot be played: no replay is left running.
+    const std::optional<std::string> failure = replays ? verdict() : std::nullopt;
     if (!exact.ok) {
         report.error = exact.error.empty() ? "the level could not be played" : exact.error;
         return report;
@@ -500,8 +532,7 @@ LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>&
     report.kind = exact.kind;
     report.goal = exact.goal;
     report.winnable = exact.win;
-    if (verify) {
-        const std::optional<std::string> failure = verify(plan);
+    if (replays) {
         report.winnable = !failure;
         if (failure) report.note = "the stored plan does not win played as planned: " + *failure;
         // The bot's own play ends an attempt once nothing more looks able to count; a plan that wins

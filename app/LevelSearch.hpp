@@ -52,6 +52,11 @@ struct SearchSettings {
 using Evaluator = std::function<std::vector<Outcome>(const std::vector<Attempt>&)>;
 // Whether a winning sequence also wins when replayed as a fresh player would (nullopt: yes); the reason when not.
 using Verifier = std::function<std::optional<std::string>(const std::vector<TimedThrow>&)>;
+// A replay started by a VerifierStart: its verdict (as Verifier's), waiting for the replay when it is
+// still running.
+using Verdict = std::function<std::optional<std::string>()>;
+// Starts the replay of a winning sequence and returns at once, so that the search plays on meanwhile.
+using VerifierStart = std::function<Verdict(const std::vector<TimedThrow>&)>;
 // What the search is doing: a stage name and how far through it.
 using SearchProgress = std::function<void(const std::string& stage, size_t done, size_t total)>;
 
@@ -96,14 +101,17 @@ struct LevelSearchInput {
     float powerMax = 160.f;
     float cooldown = 0.5f;
 };
+// With `startVerify`, the replays run alongside the plays that follow them (the plays that come next
+// if the replay holds, set aside if it does not): the report is the same as with `verify` alone.
 LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& settings, const Evaluator& evaluate,
-                        const Verifier& verify = {}, const SearchProgress& progress = {});
+                        const Verifier& verify = {}, const SearchProgress& progress = {}, const VerifierStart& startVerify = {});
 
 // The aim model over a stored plan, without a search: the plan played as planned and settings.aimMeasure
 // noisy tries of it, seeded as the search seeds its own measurement. The level is winnable when the plan
 // wins as planned: replayed by `verify` when given (as a fresh player would), else as the evaluator plays it.
 LevelReport measurePlan(const std::string& level, const std::vector<TimedThrow>& plan, const SearchSettings& settings,
-                        const Evaluator& evaluate, const Verifier& verify = {}, const SearchProgress& progress = {});
+                        const Evaluator& evaluate, const Verifier& verify = {}, const SearchProgress& progress = {},
+                        const VerifierStart& startVerify = {});
 
 // The ordering of attempts the search keeps: a win first (the earlier the better), then more balls
 // counted at the end (a hoop level's overshoot counts as nothing), fewer balls lost, a higher peak.

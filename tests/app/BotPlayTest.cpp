@@ -1,10 +1,18 @@
 // The bot's plays of the real test scene, headless with real physics in forked workers: the survey, an
 // aimed throw that wins, a wild one given up early, a play in a worker that comes to the same as a play
 // in a fresh process, and a worker that played other throws first playing a throw exactly as a fresh one.
+#include "app/AimModel.hpp"
 #include "app/BotPlay.hpp"
 #include "app/ForkPool.hpp"
+#include "app/Script.hpp"
+#include "app/Session.hpp"
+#include "engine/platform/Assets.hpp"
+#include "engine/platform/Log.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 using namespace Quorvik::app;
 
@@ -190,6 +198,60 @@ TEST_F(BotPlayOfTheTestScene, AWorkerThatPlayedOtherThrowsFirstPlaysAThrowExactl
         ASSERT_GT(fresh.trace.size(), 10u);
         ASSERT_EQ(after.trace.size(), fresh.trace.size());
         for (size_t i = 0; i < fresh.trace.size(); ++i) ASSERT_EQ(after.trace[i], fresh.trace[i]) << "trace line " << i;
+    }
+}
+
+// The bot's play of a winning plan sees the win the game itself comes to. A hoop level declares its win
+// at its next periodic check, a moment after the last ball went through the last hoop (and the hoop
+// hides that ball): the bot's play must not end on "every ball is gone" while the win is still to come.
+// Every shipped plan, each against the same script played by the game alone to its end.
+TEST(BotPlayOfTheShippedPlans, EachComesToTheWinTheGameItselfComesTo) {
+    const std::filesystem::path folder = engine::assetRoot() / "plans";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    std::vector<Attempt> attempts;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string error;
+        const std::optional<Script> script = loadScript(entry.path(), error);
+        ASSERT_TRUE(script) << error;
+        const std::optional<std::vector<TimedThrow>> plan = planOfScript(*script, error);
+        ASSERT_TRUE(plan) << entry.path() << ": " << error;
+        Attempt a;
+        a.level = entry.path().stem().string();
+        a.throws = *plan;
+        attempts.push_back(a);
+    }
+    ASSERT_FALSE(attempts.empty());
+    std::sort(attempts.begin(), attempts.end(), [](const Attempt& a, const Attempt& b) { return a.level < b.level; });
+    const std::vector<Outcome> bot = playAttempts(attempts, 4);
+    // The game alone, one child each: the game time of its Win, or -1 when it never won in 1200 frames.
+    const std::vector<ForkResult> game = ForkPool(4).run(attempts.size(), [&](size_t i) {
+        engine::setLogToStderr(false);
+        double winTime = -1.0;
+        PlayRequest request;
+        request.scene = attempts[i].level;
+        request.script = throwScript(attempts[i].throws);
+        request.frames = 1200;
+        request.keepTrace = false;
+        request.onTrace = [&](const nlohmann::json& line) {
+            if (line.value("type", std::string()) == "state" && line.value("state", std::string()) == "Win" && winTime < 0.0)
+                winTime = line.value("time", 0.0);
+        };
+        request.afterFrame = [&](long) { return winTime < 0.0; };
+        playInMemory(request);
+        return std::to_string(winTime);
+    });
+    ASSERT_EQ(bot.size(), attempts.size());
+    for (size_t i = 0; i < attempts.size(); ++i) {
+        SCOPED_TRACE(attempts[i].level);
+        ASSERT_TRUE(bot[i].ok) << bot[i].error;
+        ASSERT_TRUE(game[i].ok) << game[i].error;
+        const double winTime = std::stod(game[i].text);
+        EXPECT_GE(winTime, 0.0) << "the stored plan wins when the game plays it alone";
+        EXPECT_EQ(bot[i].win, winTime >= 0.0) << "the bot's play ended at frame " << bot[i].frames;
+        if (bot[i].win) {
+            EXPECT_NEAR(bot[i].winTime, winTime, 1e-4);
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -198,4 +200,33 @@ TEST(WorkerPool, KeepsItsWorkersFromOneRunToTheNextAndReplacesOneThatDied) {
     EXPECT_NE(third[0].error.find("signal " + std::to_string(SIGABRT)), std::string::npos) << third[0].error;
     for (size_t i = 1; i < third.size(); ++i) EXPECT_TRUE(third[i].ok) << i << ": " << third[i].error;
     EXPECT_EQ(counter, 0) << "the caller's state is its own";
+}
+
+// Jobs held by other processes of the caller's (the bot's replays) count against the workers: while
+// two of three are taken, one worker at a time is on a request; once they are free, all three are.
+TEST(WorkerPool, GivesRequestsToNoMoreWorkersThanTheJobsOthersLeave) {
+    WorkerPool pool(3, [](const std::string&) {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        const long long start = t.tv_sec * 1000000000LL + t.tv_nsec;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return std::to_string(start) + " " + std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec);
+    });
+    size_t finished = 0;
+    pool.shareJobsWith([&] { return finished < 3 ? 2 : 0; });
+    const std::vector<ForkResult> r = pool.run(std::vector<std::string>(6, "x"), [&](size_t n) { finished = n; });
+    ASSERT_EQ(r.size(), 6u);
+    std::vector<std::pair<long long, long long>> spans;
+    for (const ForkResult& f : r) {
+        ASSERT_TRUE(f.ok) << f.error;
+        std::istringstream in(f.text);
+        long long a = 0, b = 0;
+        in >> a >> b;
+        spans.emplace_back(a, b);
+    }
+    auto overlap = [](std::pair<long long, long long> x, std::pair<long long, long long> y) { return x.first < y.second && y.first < x.second; };
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = i + 1; j < 3; ++j) EXPECT_FALSE(overlap(spans[i], spans[j])) << "requests " << i << " and " << j << " ran at once";
+    EXPECT_TRUE(overlap(spans[3], spans[4]) || overlap(spans[4], spans[5]) || overlap(spans[3], spans[5])) << "the last three share the workers";
 }

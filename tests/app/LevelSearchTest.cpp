@@ -549,3 +549,99 @@ TEST(MeasurePlan, WhetherThePlanWinsIsTheReplaysWordWhenOneIsGiven) {
     EXPECT_FALSE(r.winnable);
     EXPECT_EQ(r.note, "the stored plan does not win played as planned: the win did not replay");
 }
+
+// Replays started alongside the plays come to the very report replays played one after another do,
+// whichever of them hold; and the search does play on while a replay runs.
+struct ReplayCase {
+    const char* why;
+    std::function<bool(size_t replay)> fails;  // the replay's number, from 0
+};
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.why; }
+
+class ReplaysAlongside : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ReplaysAlongside, ComeToTheSameReportAsReplaysOneAfterAnother) {
+    for (const bool search : {true, false}) {
+        SCOPED_TRACE(search ? "the search for the most forgiving plan" : "the plan kept as found");
+        SearchSettings s = forgiving(60.f);
+        if (!search) s.aimRounds = 0;
+        FakeLoop serialLevel, alongsideLevel;
+        serialLevel.goal = alongsideLevel.goal = 1;
+        serialLevel.width = alongsideLevel.width = 1.2f;
+        std::vector<std::vector<TimedThrow>> serialAsked, alongsideAsked;
+        const Verifier verify = [&](const std::vector<TimedThrow>& throws) -> std::optional<std::string> {
+            serialAsked.push_back(throws);
+            if (GetParam().fails(serialAsked.size() - 1)) return std::string("the win did not replay in a fresh process");
+            return std::nullopt;
+        };
+        const LevelReport serial = searchLevel({"Loop", 20.f, 160.f, 0.5f}, s, serialLevel.evaluator(), verify);
+
+        long played = 0, playedDuringReplays = 0;
+        int pending = 0;
+        const Evaluator evaluate = [&](const std::vector<Attempt>& attempts) {
+            played += static_cast<long>(attempts.size());
+            if (pending > 0) playedDuringReplays += static_cast<long>(attempts.size());
+            return alongsideLevel.evaluator()(attempts);
+        };
+        const VerifierStart start = [&](const std::vector<TimedThrow>& throws) {
+            alongsideAsked.push_back(throws);
+            ++pending;
+            const bool fails = GetParam().fails(alongsideAsked.size() - 1);
+            return Verdict([&pending, fails]() -> std::optional<std::string> {
+                --pending;
+                if (fails) return std::string("the win did not replay in a fresh process");
+                return std::nullopt;
+            });
+        };
+        const LevelReport alongside = searchLevel({"Loop", 20.f, 160.f, 0.5f}, s, evaluate, {}, {}, start);
+        EXPECT_EQ(pending, 0) << "every replay started was waited for";
+        EXPECT_EQ(alongsideAsked, serialAsked);
+        EXPECT_EQ(alongside.winnable, serial.winnable);
+        EXPECT_EQ(alongside.note, serial.note);
+        EXPECT_EQ(alongside.solution, serial.solution);
+        EXPECT_EQ(alongside.plan, serial.plan);
+        EXPECT_EQ(alongside.planRounds, serial.planRounds);
+        EXPECT_EQ(alongside.plansTried, serial.plansTried);
+        EXPECT_EQ(alongside.aimWins, serial.aimWins);
+        EXPECT_EQ(alongside.aimTries, serial.aimTries);
+        EXPECT_EQ(alongside.plays, serial.plays) << "plays set aside are not counted";
+        EXPECT_GE(played, alongside.plays);
+        if (serial.winnable && search) {
+            EXPECT_GT(playedDuringReplays, 0) << "the search played on while a replay ran";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaysAlongside,
+    ::testing::Values(ReplayCase{"every replay holds", [](size_t) { return false; }},
+                      ReplayCase{"the first win does not replay", [](size_t n) { return n == 0; }},
+                      ReplayCase{"only the solution replays", [](size_t n) { return n > 0; }},
+                      ReplayCase{"no replay holds", [](size_t) { return true; }}),
+    [](const ::testing::TestParamInfo<ReplayCase>& param) { return caseName(param.param.why); });
+
+TEST(MeasurePlan, TheReplayOfAStoredPlanRunsAlongsideItsTriesAndHasTheLastWord) {
+    for (const bool holds : {true, false}) {
+        FakeLoop level;
+        level.goal = 1;
+        const std::vector<TimedThrow> plan{{stretchedThrow({0.f, -144.f, 80.f}, 20.f, 1.f, 120.f), kBotStartFrame + 1}};
+        ASSERT_TRUE(level.lands(plan[0].aim));
+        int pending = 0;
+        long playedDuring = 0;
+        const Evaluator evaluate = [&](const std::vector<Attempt>& attempts) {
+            if (pending > 0) playedDuring += static_cast<long>(attempts.size());
+            return level.evaluator()(attempts);
+        };
+        const VerifierStart start = [&](const std::vector<TimedThrow>&) {
+            ++pending;
+            return Verdict([&pending, holds]() -> std::optional<std::string> {
+                --pending;
+                return holds ? std::nullopt : std::optional<std::string>("the win did not replay");
+            });
+        };
+        const LevelReport r = measurePlan("Loop", plan, forgiving(20.f), evaluate, {}, {}, start);
+        EXPECT_EQ(pending, 0);
+        EXPECT_GT(playedDuring, 0);
+        EXPECT_EQ(r.winnable, holds);
+    }
+}

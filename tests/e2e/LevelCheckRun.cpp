@@ -189,6 +189,8 @@ int plans(const std::string& quorvik, const fs::path& assets) {
     check(table.find("\nmodel: wins of the stored plan in 24 tries") != std::string::npos, "the table says it measured the stored plans:\n" + table);
     check(table.find("\nmodel curve: ") != std::string::npos, "the table judges the model's curve");
     check(table.find("\nshare") == std::string::npos, "nothing was sampled, so no share is told");
+    // The bot's play of a plan goes on to the game's own win: it never ends before it.
+    check(table.find("ends before its win") == std::string::npos, "the bot's play of every stored plan sees its win:\n" + table);
     for (const json& name : list["Scenes"]) {
         const std::string level = name.get<std::string>();
         const std::vector<std::string> row = rowOf(table, level);
