@@ -206,8 +206,8 @@ int plans(const std::string& quorvik, const fs::path& assets) {
     run(shellQuoted(quorvik) + " levelcheck --jobs 2 --seed 5 --aim-tries 96 --plans " + shellQuoted(assets / "plans") + " --level " + first + " > " +
         shellQuoted(dir / "first.txt") + " 2>/dev/null");
     const std::vector<std::string> opening = rowOf(readFile(dir / "first.txt"), first);
-    check(opening.size() >= 10 && std::atof(opening[4].c_str()) >= 35.0,
-          "the first level's stored plan wins at least 35% of a noisy hand's tries (" + (opening.size() >= 10 ? opening[4] : "no row") + ")");
+    check(opening.size() >= 10 && std::atof(opening[4].c_str()) >= 75.0,
+          "the first level's stored plan wins at least 75% of a noisy hand's tries (" + (opening.size() >= 10 ? opening[4] : "no row") + ")");
 
     // The same seed measures the same: the first two levels again.
     run(measure + " --level " + first + " --level " + second + " > " + shellQuoted(dir / "again.txt") + " 2>/dev/null");
