@@ -33,7 +33,7 @@ levelcheck options:
                       forgiving plan under the aim model (the fewest throws with --aim-tries 0)
   --chart FILE        a PNG chart of the model's win rate per level (and the share of scoring throws)
   --seed N            seed of the bot's sampling and of the aim model's noisy tries
-  --aim-tries N       noisy tries that measure each level's kept plan (96; coarse 8; 0: no model)
+  --aim-tries N       noisy tries that measure each level's kept plan (400; coarse 8; 0: no model)
   --aim-plans K       winning plans compared under the aim model (8; coarse 2)
   --aim-rounds N      rounds moving the best plans toward the centre of their winning tries
                       (3; coarse 0: the plan that won most often is kept as found)

@@ -33,8 +33,10 @@ struct SearchSettings {
     // the model out.
     AimModel aim;
     int aimPlans = 8;
-    int aimTries = 24;
-    int aimMeasure = 96;
+    // 400 fresh tries: at the 10-30 % of the later levels a rate from 96 tries moves by 3-5 points, enough
+    // to make a cliff or a rise out of noise alone.
+    int aimTries = 100;
+    int aimMeasure = 400;
     // The search for the most forgiving plan (aimRounds 0: the plan that won most of its tries is kept
     // as found). Every plan is first stretched: the same launch from a longer pull at a lower power, which
     // a hand's miss of the release point moves less. Then the best aimRefine plans are moved for
