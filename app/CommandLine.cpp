@@ -40,6 +40,8 @@ levelcheck options:
   --aim-sigma PX      the hand's miss of the release point, pixels at 1080x1920 (20)
   --plans DIR         search nothing: measure the stored plans DIR/<level>.json under the aim model
                       (each played as planned, then --aim-tries noisy tries) and judge that curve
+  --fresh             search without the level's shipped plan (assets/plans/<level>.json), which
+                      otherwise is weighed with the plans the search finds
 
 environment:
   QUORVIK_ASSETS      the folder of the game's assets (scenes, prefabs, data); by default the one

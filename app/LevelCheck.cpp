@@ -120,6 +120,19 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
+// A stored plan file's throws; nothing, and why (naming the file), when it is missing or not a plan.
+std::optional<std::vector<TimedThrow>> readStoredPlan(const std::filesystem::path& file, std::string& why) {
+    if (!std::filesystem::is_regular_file(file)) {
+        why = "no stored plan " + file.string();
+        return std::nullopt;
+    }
+    const std::optional<Script> script = loadScript(file, why);
+    if (!script) return std::nullopt;
+    std::optional<std::vector<TimedThrow>> plan = planOfScript(*script, why);
+    if (!plan) why = file.string() + ": " + why;
+    return plan;
+}
+
 bool writeText(const std::filesystem::path& file, const std::string& text, std::string& error) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
@@ -156,6 +169,8 @@ std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::s
         };
         if (a == "--coarse") {
             o.coarse = true;
+        } else if (a == "--fresh") {
+            o.fresh = true;
         } else if (a == "--level") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -208,6 +223,10 @@ std::optional<LevelCheckOptions> parseLevelCheckOptions(const std::vector<std::s
     }
     if (o.plans && o.solutions) {
         error = "--plans measures the stored plans and searches nothing, so it writes no --solutions";
+        return std::nullopt;
+    }
+    if (o.plans && o.fresh) {
+        error = "--plans measures the stored plans and searches nothing, so --fresh has no search to change";
         return std::nullopt;
     }
     return o;
@@ -290,6 +309,7 @@ void printLevelTable(const std::vector<LevelReport>& reports, std::ostream& out)
         if (!r.error.empty()) out << r.level << ": cannot be played: " << r.error << "\n";
         else if (!r.winnable) out << r.level << ": not won: " << r.note << "\n";
         else if (r.stored && !r.note.empty()) out << r.level << ": " << r.note << "\n";
+        if (!r.knownPlanProblem.empty()) out << r.level << ": " << r.knownPlanProblem << "\n";
     }
 }
 
@@ -461,14 +481,8 @@ int runLevelCheck(const Options& options) {
         LevelReport report;
         if (check->plans) {
             // The stored plan as it is: a missing or foreign file is that level's error row.
-            const std::filesystem::path file = *check->plans / (level + ".json");
             std::string why;
-            std::optional<std::vector<TimedThrow>> plan;
-            if (!std::filesystem::is_regular_file(file)) why = "no stored plan " + file.string();
-            else if (const std::optional<Script> script = loadScript(file, why)) {
-                plan = planOfScript(*script, why);
-                if (!plan) why = file.string() + ": " + why;
-            }
+            const std::optional<std::vector<TimedThrow>> plan = readStoredPlan(*check->plans / (level + ".json"), why);
             if (plan) {
                 report = measurePlan(level, *plan, settings, evaluate, verify, onStage, startVerify);
             } else {
@@ -477,7 +491,14 @@ int runLevelCheck(const Options& options) {
                 report.error = why;
             }
         } else {
+            // The plan that ships with the level is where the search for the most forgiving one starts
+            // too (a level without one, like a new level, is searched from nothing).
+            std::string knownProblem;
+            const std::filesystem::path shipped = engine::assetRoot() / "plans" / (level + ".json");
+            if (!check->fresh && settings.aimRounds > 0 && std::filesystem::exists(shipped))
+                if (std::optional<std::vector<TimedThrow>> known = readStoredPlan(shipped, knownProblem)) input.knownPlan = std::move(*known);
             report = searchLevel(input, settings, evaluate, verify, onStage, startVerify);
+            if (!knownProblem.empty()) report.knownPlanProblem = knownProblem + "; searched without it";
         }
         if (check->solutions && report.winnable) {
             const std::filesystem::path file = *check->solutions / (level + ".json");

@@ -47,6 +47,7 @@ struct LevelCheckOptions {
     std::optional<float> aimSigma;
     std::optional<int> aimRounds;
     std::optional<std::filesystem::path> plans;  // measure DIR/<level>.json under the aim model, no search
+    bool fresh = false;                          // search without the level's shipped plan as a known plan
 };
 
 // The search's settings for these options: the coarse or the full search, then what the options change.

@@ -233,19 +233,27 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
         if (search) {
             for (const auto& l : longer)
                 if (std::find(plans.begin(), plans.end(), l) == plans.end()) plans.push_back(l);
+            // The known plan joins them: the search then keeps it unless it finds a more forgiving one.
+            // It has not been seen to win here, so it is also played as it is.
+            const bool known = !input.knownPlan.empty() && std::find(plans.begin(), plans.end(), input.knownPlan) == plans.end();
+            if (known) plans.push_back(input.knownPlan);
             // Every plan stretched all the way, or half way when the rounding of that loses its win.
             std::vector<std::vector<TimedThrow>> variants;
             for (const auto& p : plans)
                 for (float share : {1.f, 0.5f}) variants.push_back(stretched(p, share));
+            if (known) variants.push_back(input.knownPlan);
             const std::vector<Tried> exact = play("aim: stretching plans", variants);
+            auto won = [&](size_t v) { return exact[v].outcome.ok && exact[v].outcome.win; };
             for (size_t i = 0; i < plans.size(); ++i)
-                for (size_t v = 0; v < 2; ++v) {
-                    const Tried& t = exact[2 * i + v];
-                    if (t.outcome.ok && t.outcome.win) {
-                        plans[i] = t.throws;
+                for (size_t v = 0; v < 2; ++v)
+                    if (won(2 * i + v)) {
+                        plans[i] = exact[2 * i + v].throws;
                         break;
                     }
-                }
+            if (known && !won(2 * plans.size() - 2) && !won(2 * plans.size() - 1) && !won(variants.size() - 1)) {
+                plans.pop_back();
+                report.knownPlanProblem = "the shipped plan no longer wins as planned (write it again with --solutions)";
+            }
             std::vector<std::vector<TimedThrow>> unique;
             for (auto& p : plans)
                 if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(std::move(p));
@@ -314,21 +322,14 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
             }
         }
 
-        // The kept plans best first: the most wins; the plans one throw longer go first only when the
-        // best of them is clearly more forgiving per throw (its rate over its throws beyond the other's
-        // by twice their noise).
-        std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.wins > b.wins; });
-        const size_t shortest = report.solution.size();
-        const auto shortBest = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.plan.size() == shortest; });
-        const auto longBest = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.plan.size() > shortest; });
-        bool longFirst = false;
-        if (shortBest != kept.end() && longBest != kept.end()) {
-            const double n = std::max(1, settings.aimTries);
-            const double ls = static_cast<double>(longBest->plan.size()), ss = static_cast<double>(shortBest->plan.size());
-            const double gain = longBest->wins / n / ls - shortBest->wins / n / ss;
-            longFirst = gain > 2.0 * std::hypot(rateError(longBest->wins, settings.aimTries) / ls, rateError(shortBest->wins, settings.aimTries) / ss);
-        }
-        std::stable_partition(kept.begin(), kept.end(), [&](const Kept& k) { return (k.plan.size() > shortest) == longFirst; });
+        // The kept plans best first: the fewest throws a player needs on average (the most wins per throw
+        // of the plan), the shorter plan on a tie. A longer plan that wins more often but not by as much
+        // as it has throws more is the slower way to a win.
+        std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+            const long lhs = static_cast<long>(a.wins) * static_cast<long>(b.plan.size());
+            const long rhs = static_cast<long>(b.wins) * static_cast<long>(a.plan.size());
+            return lhs != rhs ? lhs > rhs : a.plan.size() < b.plan.size();
+        });
         // The plan kept must win in a fresh process as it does in a worker: the first of a few that does,
         // else the level's solution (replayed already). A plan's fresh tries play during its replay.
         const int measure = std::max(1, settings.aimMeasure);

@@ -82,6 +82,7 @@ struct LevelReport {
     int aimWins = 0;
     int aimTries = 0;
     bool stored = false;      // a stored plan measured as it is (measurePlan): no search, no share
+    std::string knownPlanProblem;  // why the known plan was left out (it could not be read, or no longer wins)
     long plays = 0;           // attempts played
     double seconds = 0.0;     // wall time of the search
 
@@ -102,6 +103,10 @@ struct LevelSearchInput {
     float powerMin = 20.f;
     float powerMax = 160.f;
     float cooldown = 0.5f;
+    // A plan known to win the level (the one that ships with it). The search for the most forgiving plan
+    // weighs it with the plans it finds, so it reports a plan at least about as forgiving; a plan that no
+    // longer wins is left out (and said so).
+    std::vector<TimedThrow> knownPlan = {};
 };
 // With `startVerify`, the replays run alongside the plays that follow them (the plays that come next
 // if the replay holds, set aside if it does not): the report is the same as with `verify` alone.

@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--plans"}, false, "--plans needs a value"},
                       ArgsCase{{"--plans", "p", "--solutions", "s"}, false,
                                "--plans measures the stored plans and searches nothing, so it writes no --solutions"},
+                      ArgsCase{{"--fresh", "--level", "A"}, true, ""},
+                      ArgsCase{{"--plans", "p", "--fresh"}, false,
+                               "--plans measures the stored plans and searches nothing, so --fresh has no search to change"},
                       ArgsCase{{"--aim-rounds", "0"}, true, ""},
                       ArgsCase{{"--aim-rounds", "-1"}, false, "--aim-rounds expects a whole number of at least 0, not \"-1\""},
                       ArgsCase{{"--fast"}, false, "unknown levelcheck argument \"--fast\""}));

@@ -493,6 +493,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongerPlan,
                                            LongerCase{"a window four times as wide later is", 2.4f, 2}),
                          [](const ::testing::TestParamInfo<LongerCase>& param) { return caseName(param.param.why); });
 
+// A known plan (the one a level ships with) that the search would not find on its own: the window is
+// wide only for a ball pressed late, and the search presses right after the cooldown.
+TEST(LevelSearch, AKnownPlanMoreForgivingThanAnyFoundIsKept) {
+    FakeLoop level;
+    level.goal = 1;
+    level.width = 0.6f;
+    level.lateFrom = 2000;
+    level.lateWidth = 2.4f;
+    const SearchSettings s = forgiving(60.f);
+    const LevelReport without = searchLevel(slider, s, level.evaluator());
+    ASSERT_TRUE(without.winnable) << without.note;
+    ASSERT_LT(without.plan.back().frame, level.lateFrom) << "the search alone never presses that late";
+
+    LevelSearchInput input = slider;
+    input.knownPlan = {{stretchedThrow({0.f, -144.f, 80.f}, slider.powerMin, 1.f, 120.f), level.lateFrom + 10}};
+    const LevelReport r = searchLevel(input, s, level.evaluator());
+    ASSERT_TRUE(r.winnable) << r.note;
+    EXPECT_TRUE(r.knownPlanProblem.empty()) << r.knownPlanProblem;
+    ASSERT_EQ(r.plan.size(), 1u);
+    EXPECT_GE(r.plan[0].frame, level.lateFrom) << "the known plan's late press is kept";
+    EXPECT_TRUE(level.lands(r.plan[0].aim, r.plan[0].frame));
+    EXPECT_GT(r.aimRate().rate, without.aimRate().rate + 0.2);
+    EXPECT_EQ(r.solution, without.solution) << "the fewest-throw solution is still the search's own";
+}
+
+TEST(LevelSearch, AKnownPlanThatNoLongerWinsIsLeftOutAndSaidSo) {
+    FakeLoop level;
+    level.goal = 1;
+    level.width = 1.2f;
+    const SearchSettings s = forgiving(60.f);
+    const LevelReport without = searchLevel(slider, s, level.evaluator());
+    LevelSearchInput input = slider;
+    input.knownPlan = {{{300.f, -100.f, 40.f}, kBotStartFrame + 1}};
+    ASSERT_FALSE(level.lands(input.knownPlan[0].aim));
+    const LevelReport r = searchLevel(input, s, level.evaluator());
+    ASSERT_TRUE(r.winnable) << r.note;
+    EXPECT_EQ(r.knownPlanProblem, "the shipped plan no longer wins as planned (write it again with --solutions)");
+    EXPECT_EQ(r.plan, without.plan) << "the search's own choice";
+    EXPECT_EQ(r.aimWins, without.aimWins);
+}
+
 TEST(MeasurePlan, PlaysTheStoredPlanAsPlannedThenItsNoisyTriesAsTheSearchWouldMeasureThem) {
     FakeLoop level;
     level.goal = 1;
