@@ -19,9 +19,10 @@ function(quorvik_add_tests name)
   target_compile_definitions(${name} PRIVATE QUORVIK_ASSETS_DIR="${QUORVIK_ASSETS_DIR}"
                              QUORVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  set(test_env "SDL_AUDIODRIVER=dummy")
+  # Programs that draw leave the leak check out (see NoLeakCheck.cpp). This is linked in rather than
+  # set in the tests' environment: test discovery splits a list of variables into properties of their own.
   if(ARG_DRAWS)
-    list(APPEND test_env "ASAN_OPTIONS=detect_leaks=0")
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/NoLeakCheck.cpp)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${test_env}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -263,6 +263,8 @@ void AudioDevice::openInBackground() {
     s.openerError.clear();
     s.opener = std::thread([&s] {
         s.openerOpened = Impl::startDevice(s.openerError);
+        // SDL keeps per-thread state (its error text) for a thread it did not start until told to drop it.
+        SDL_TLSCleanup();
         s.openerDone.store(true, std::memory_order_release);
     });
 }

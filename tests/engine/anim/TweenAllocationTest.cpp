@@ -19,6 +19,12 @@ void* operator new(std::size_t size) {
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc{};
 }
+// The standard library's temporary buffers (stable_sort) take the nothrow form; it must come from the
+// same heap as the delete below, or a checked build (AddressSanitizer) reports the pair as a mismatch.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
 // GCC sees the free() here inlined next to `new` expressions and takes it for a mismatch; here it is the match.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

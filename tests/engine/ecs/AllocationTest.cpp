@@ -17,9 +17,18 @@ void* allocate(std::size_t size) {
 }
 }  // namespace
 
-// Replacing these four covers the array and nothrow forms too, which forward to them.
+// The nothrow forms forward to the plain ones in the standard library, but a checked build
+// (AddressSanitizer) brings its own: they are replaced too, so every new meets the free below.
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
