@@ -99,9 +99,8 @@ public:
         static_assert((std::is_same_v<T, I> || ...), "Filter::get: T is not one of the filter's included types");
         assert(world_ && "filter field used before its group's init");
         assert(e.isAlive() && e.worldSerial == world_->serial() && "Filter::get on a handle not alive in its world");
-        const PoolView& view = views_[indexOf<T>()];
-        if (const std::int32_t slot = view.sparse[static_cast<size_t>(e.id)]; slot >= 0) [[likely]]
-            return static_cast<T*>(view.values)[slot];
+        if (void* value = views_[indexOf<T>()].sparse[static_cast<size_t>(e.id)]) [[likely]]
+            return *static_cast<T*>(value);
         return readd<T>(e.id);
     }
 
