@@ -91,9 +91,9 @@ public:
     }
 
     // One of the included components of an entity of this filter's world: what e.get<T>() returns,
-    // read through the pool's arrays the filter keeps at hand instead of the handle's world and pool
-    // lookups. For the hot loops over many members; an entity that lost T during the iteration gets
-    // it re-added, as e.get<T>() would.
+    // read through the pool's sparse index the filter keeps at hand instead of the handle's world and
+    // pool lookups. For the hot loops over many members; an entity that lost T during the iteration
+    // gets it re-added, as e.get<T>() would.
     template <class T>
     T& get(Entity e) const {
         static_assert((std::is_same_v<T, I> || ...), "Filter::get: T is not one of the filter's included types");
