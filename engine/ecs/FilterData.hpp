@@ -18,6 +18,15 @@ namespace engine::ecs {
 class World;
 
 class FilterData {
+    // While the filter is locked, a member whose entity changed meanwhile (and so may have been
+    // destroyed) carries its id with the sign bit set: the iteration looks at it before handing it
+    // out. Unlocking clears the marks before the recorded changes are applied.
+    struct Member {
+        EntityId id;
+        std::uint32_t generation;
+    };
+    static constexpr EntityId kIdBits = 0x7fffffff;
+
 public:
     FilterData(World& world, std::vector<TypeId> include, std::vector<TypeId> exclude);
 
@@ -37,54 +46,62 @@ public:
 
     class Iterator {
     public:
-        Iterator(FilterData* filter, size_t index) : filter_(filter), index_(index) { skipStale(); }
-        Entity operator*() const {
-            const Member& m = filter_->members_[index_];
-            return Entity{m.id, m.generation, filter_->worldSerial_};
+        Iterator(const FilterData* filter, const Member* at, const Member* end)
+            : filter_(filter), at_(at), end_(end) {
+            settle();
         }
+        Entity operator*() const { return Entity{id_, at_->generation, filter_->worldSerial_}; }
         Iterator& operator++() {
-            ++index_;
-            skipStale();
+            ++at_;
+            settle();
             return *this;
         }
-        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
 
     private:
-        // A member can only go stale (destroyed during the iteration) by losing an included type,
-        // which queues it in pending_: with nothing queued, every member is live.
-        void skipStale() {
-            if (!filter_->pending_.empty()) index_ = filter_->firstLiveFrom(index_);
+        // Only a member marked during the iteration can have been destroyed: the others pass on the
+        // sign of the id, which the loop reads anyway.
+        void settle() {
+            if (at_ == end_) return;
+            id_ = at_->id;
+            if (id_ < 0) [[unlikely]] {
+                at_ = filter_->firstLiveFrom(at_, end_);
+                id_ = at_ != end_ ? at_->id & kIdBits : 0;
+            }
         }
-        FilterData* filter_;
-        size_t index_;
+        const FilterData* filter_;
+        const Member* at_;
+        const Member* end_;
+        EntityId id_ = 0;
     };
 
-    // One iteration over the members. It holds the filter's lock for its lifetime.
+    // One iteration over the members. It holds the filter's lock for its lifetime; the member list
+    // does not change while it is locked, so the iteration walks it by address.
     class Range {
     public:
-        explicit Range(FilterData& filter) : filter_(&filter), end_(filter.members_.size()) { filter_->lock(); }
+        explicit Range(FilterData& filter)
+            : filter_(&filter), begin_(filter.members_.data()), end_(begin_ + filter.members_.size()) {
+            filter_->lock();
+        }
         ~Range() { filter_->unlock(); }
         Range(const Range&) = delete;
         Range& operator=(const Range&) = delete;
-        Iterator begin() { return Iterator(filter_, 0); }
-        Iterator end() { return Iterator(filter_, end_); }
+        Iterator begin() const { return Iterator(filter_, begin_, end_); }
+        Iterator end() const { return Iterator(filter_, end_, end_); }
 
     private:
         FilterData* filter_;
-        size_t end_;
+        const Member* begin_;
+        const Member* end_;
     };
 
     Range iterate() { return Range(*this); }
 
 private:
-    struct Member {
-        EntityId id;
-        std::uint32_t generation;
-    };
     bool matches(EntityId id) const;
-    // The first member at or after index that was not destroyed during the running iteration. It
-    // returns the index rather than moving the iterator, so that the iterator stays in registers.
-    size_t firstLiveFrom(size_t index) const;
+    // The first member from `at` on that was not destroyed during the running iteration. It returns
+    // the place rather than moving the iterator, so that the iterator stays in registers.
+    [[gnu::cold]] const Member* firstLiveFrom(const Member* at, const Member* end) const;
     void add(EntityId id);
     void erase(EntityId id);
     void lock() { ++locks_; }

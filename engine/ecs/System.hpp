@@ -9,8 +9,8 @@
 
 #include "engine/ecs/World.hpp"
 
+#include <array>
 #include <cassert>
-#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -81,30 +81,50 @@ template <class... I, class... E>
 class Filter<Inc<I...>, Exc<E...>> final : public FilterField {
 public:
     using FilterField::FilterField;
+    ~Filter() override { release(); }
+
     void bind(World& world) override {
+        release();
         data_ = &world.filter({typeId<I>()...}, {typeId<E>()...});
         world_ = &world;
-        pools_ = {&world.pool<I>()...};
+        (world.pool<I>().attach(views_[indexOf<I>()]), ...);
     }
 
     // One of the included components of an entity of this filter's world: what e.get<T>() returns,
-    // through the pool the filter keeps at hand instead of the handle's world and pool lookups. For
-    // the hot loops over many members; an entity that lost T during the iteration gets it re-added,
-    // as e.get<T>() would.
+    // read through the pool's sparse index the filter keeps at hand instead of the handle's world and
+    // pool lookups. For the hot loops over many members; an entity that lost T during the iteration
+    // gets it re-added, as e.get<T>() would.
     template <class T>
     T& get(Entity e) const {
         static_assert((std::is_same_v<T, I> || ...), "Filter::get: T is not one of the filter's included types");
         assert(world_ && "filter field used before its group's init");
         assert(e.isAlive() && e.worldSerial == world_->serial() && "Filter::get on a handle not alive in its world");
-        Pool<T>& pool = *std::get<Pool<T>*>(pools_);
-        if (const std::int32_t slot = pool.slotOf(e.id); slot >= 0) [[likely]]
-            return pool.at(slot);
-        return world_->get<T>(e.id);
+        if (void* value = views_[indexOf<T>()].sparse[static_cast<size_t>(e.id)]) [[likely]]
+            return *static_cast<T*>(value);
+        return readd<T>(e.id);
     }
 
 private:
+    // The position of T in the included list.
+    template <class T>
+    static constexpr size_t indexOf() {
+        constexpr bool same[] = {std::is_same_v<T, I>...};
+        for (size_t i = 0; i < sizeof...(I); ++i)
+            if (same[i]) return i;
+        return 0;
+    }
+    // Kept out of the loops that call get: the rare case of a member that lost T meanwhile.
+    template <class T>
+    [[gnu::noinline, gnu::cold]] T& readd(EntityId id) const {
+        return world_->get<T>(id);
+    }
+    void release() {
+        for (PoolView& view : views_)
+            if (view.pool) view.pool->detach(view);
+    }
+
     World* world_ = nullptr;
-    std::tuple<Pool<I>*...> pools_{};
+    std::array<PoolView, sizeof...(I)> views_{};
 };
 
 // The shared objects registered with a group, looked up by their static type.

@@ -168,6 +168,7 @@ bool FilterData::matches(EntityId id) const {
 void FilterData::refresh(EntityId id) {
     if (locks_ > 0) {
         pending_.push_back(id);
+        if (contains(id)) members_[static_cast<size_t>(index_[static_cast<size_t>(id)])].id |= ~kIdBits;
         return;
     }
     const bool want = matches(id);
@@ -195,6 +196,8 @@ void FilterData::erase(EntityId id) {
 
 void FilterData::unlock() {
     if (--locks_ > 0) return;
+    for (EntityId id : pending_)
+        if (contains(id)) members_[static_cast<size_t>(index_[static_cast<size_t>(id)])].id &= kIdBits;
     // Apply what changed during the iteration. An id destroyed and reused meanwhile is re-evaluated
     // as the entity it is now; a stale member of an old generation is dropped first.
     for (size_t i = 0; i < pending_.size(); ++i) {
@@ -209,15 +212,14 @@ void FilterData::unlock() {
     pending_.clear();
 }
 
-size_t FilterData::firstLiveFrom(size_t index) const {
+const FilterData::Member* FilterData::firstLiveFrom(const Member* at, const Member* end) const {
     // An entity destroyed during the iteration is not handed out again (its id may even be reused).
-    while (index < members_.size()) {
-        const Member& m = members_[index];
-        const auto& data = world_.entities_[static_cast<size_t>(m.id)];
-        if (data.alive && data.generation == m.generation) break;
-        ++index;
+    for (; at != end; ++at) {
+        if (at->id >= 0) break;
+        const auto& data = world_.entities_[static_cast<size_t>(at->id & kIdBits)];
+        if (data.alive && data.generation == at->generation) break;
     }
-    return index;
+    return at;
 }
 
 }  // namespace engine::ecs

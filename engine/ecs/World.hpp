@@ -126,8 +126,8 @@ T& World::get(EntityId id) {
     const TypeId type = detail::typeIdIfAssigned<T>();  // a type never used yet falls to addComponent
     if (type < pools_.size()) [[likely]]
         if (PoolBase* base = pools_[type].get()) [[likely]]
-            if (const std::int32_t slot = base->slotOf(id); slot >= 0) [[likely]]
-                return static_cast<Pool<T>*>(base)->at(slot);
+            if (void* value = base->valueOf(id)) [[likely]]
+                return *static_cast<T*>(value);
     return addComponent<T>(id);
 }
 

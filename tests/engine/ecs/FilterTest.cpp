@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -324,6 +325,120 @@ TEST(Filter, FilterGetReachesTheSameComponentAsTheHandle) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 0, 3}));
     EXPECT_EQ(all[3].get<B>().value, 31);
     EXPECT_TRUE(all[2].has<A>()) << "re-added by get-or-add";
+}
+
+TEST(Filter, FilterGetFollowsThePoolsWhileTheyGrowAndMove) {
+    World world;
+    SystemGroup group(world);
+    Reader& reader = group.add<Reader>();
+    group.init();  // bound before the pools hold anything
+    std::vector<Entity> all;
+    for (int i = 0; i < 3000; ++i) {  // the sparse indexes and the value arrays move many times
+        all.push_back(world.newEntity());
+        all.back().get<A>().value = i;
+        all.back().get<B>().value = -i;
+    }
+    int visited = 0;
+    for (Entity e : reader._ab.iterate()) {
+        if (visited == 0) {
+            // Thousands of entities that are no members move both arrays of A again mid-iteration,
+            // and a later member loses A, so the filter's get adds it back there.
+            for (int i = 0; i < 5000; ++i) world.newEntity().get<A>().value = 100000 + i;
+            all[2000].remove<A>();
+        }
+        ASSERT_EQ(&reader._ab.get<A>(e), &e.get<A>()) << "member " << visited;
+        ASSERT_EQ(&reader._ab.get<B>(e), &e.get<B>()) << "member " << visited;
+        EXPECT_EQ(reader._ab.get<B>(e).value, -e.id);
+        ++visited;
+    }
+    EXPECT_EQ(visited, 3000);
+    EXPECT_EQ(all[2000].get<A>().value, 0) << "re-added value-initialised";
+    EXPECT_EQ(all[2999].get<A>().value, 2999);
+}
+
+// A system group and its world can go in either order.
+class FilterFieldLifetime : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FilterFieldLifetime, GroupAndWorldCanGoInEitherOrder) {
+    auto world = std::make_unique<World>();
+    auto group = std::make_unique<SystemGroup>(*world);
+    Reader& reader = group->add<Reader>();
+    group->init();
+    Entity e = world->newEntity();
+    e.get<A>().value = 7;
+    e.get<B>();
+    for (Entity m : reader._ab.iterate()) EXPECT_EQ(reader._ab.get<A>(m).value, 7);
+    if (GetParam()) {
+        world.reset();
+        group.reset();
+    } else {
+        group.reset();
+        world->newEntity().get<A>();  // the pool grows with no filter field left to tell
+        world.reset();
+    }
+    SUCCEED();
+}
+
+INSTANTIATE_TEST_SUITE_P(Filter, FilterFieldLifetime, ::testing::Bool(),
+                         [](const auto& row) { return std::string(row.param ? "WorldFirst" : "GroupFirst"); });
+
+TEST(Filter, MembersChangedDuringIterationsAreHandedOutWhole) {
+    World world;
+    FilterData& f = world.filter(types<A, B>(), types<C>());
+    std::vector<Entity> all;
+    for (int i = 0; i < 4; ++i) {
+        all.push_back(world.newEntity());
+        all.back().get<A>().value = i;
+        all.back().get<B>();
+    }
+    // Every member loses and regains B in an outer and an inner iteration: still members throughout.
+    std::vector<Entity> outerSeen, innerSeen;
+    for (Entity outer : f.iterate()) {
+        outerSeen.push_back(outer);
+        outer.remove<B>();
+        outer.get<B>();
+        for (Entity inner : f.iterate()) {
+            innerSeen.push_back(inner);
+            inner.get<C>();
+            inner.remove<C>();
+        }
+    }
+    EXPECT_EQ(outerSeen, all);
+    ASSERT_EQ(innerSeen.size(), 16u);
+    for (size_t i = 0; i < innerSeen.size(); ++i) EXPECT_EQ(innerSeen[i], all[i % 4]);
+    std::vector<Entity> after;
+    for (Entity e : f.iterate()) after.push_back(e);
+    EXPECT_EQ(after, all);
+    // Leaving moves the last member into the gap, found by its id: the ids must be whole again.
+    all[0].destroy();
+    after.clear();
+    for (Entity e : f.iterate()) after.push_back(e);
+    EXPECT_EQ(after, (std::vector<Entity>{all[3], all[1], all[2]}));
+    for (size_t i = 1; i < all.size(); ++i) EXPECT_TRUE(f.contains(all[i].id));
+}
+
+TEST(Filter, AnEntityDestroyedInANestedIterationIsSkippedByTheOuterOneToo) {
+    World world;
+    FilterData& f = world.filter(types<A>(), {});
+    std::vector<Entity> all;
+    for (int i = 0; i < 5; ++i) {
+        all.push_back(world.newEntity());
+        all.back().get<A>().value = i;
+    }
+    std::vector<int> outerSeen;
+    std::vector<std::vector<int>> innerSeen;
+    for (Entity outer : f.iterate()) {
+        outerSeen.push_back(outer.get<A>().value);
+        innerSeen.emplace_back();
+        for (Entity inner : f.iterate()) {
+            innerSeen.back().push_back(inner.get<A>().value);
+            if (inner == all[1]) all[3].destroy();
+        }
+    }
+    EXPECT_EQ(outerSeen, (std::vector<int>{0, 1, 2, 4}));
+    ASSERT_EQ(innerSeen.size(), 4u);
+    for (const auto& seen : innerSeen) EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 4}));
+    EXPECT_EQ(f.count(), 4u);
 }
 
 TEST(Filter, ATypeFirstUsedAfterManyEntitiesWorksForTheNewestOnes) {
