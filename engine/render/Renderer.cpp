@@ -559,9 +559,14 @@ void Renderer::Impl::syncAtlas(FontWeight weight) {
     } else {
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
     }
+    // Only the rows the glyphs reach: the rest of the texture is never sampled, and left unwritten it
+    // costs no memory on a driver that keeps textures in ours.
+    const int rows = font.atlasRows();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(column) * size, 0, size, size, GL_RED, GL_UNSIGNED_BYTE,
-                    font.atlasPixels().data());
+    if (rows > 0) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(column) * size, 0, size, rows, GL_RED, GL_UNSIGNED_BYTE,
+                        font.atlasPixels().data());
+    }
     atlasRevisions[column] = font.atlasRevision();
     atlasUploaded[column] = true;
 }
