@@ -19,8 +19,9 @@ constexpr btScalar kSleepAngular = 0.2f;
 constexpr float kMaxRayDistance = 1e5f;
 
 // Bullet's default pools make 4096 contact manifolds and collision algorithms up front (4.4 MB, every
-// page written, again at each reset). A level's busiest moment, a hundred balls in a heap, needs a few
-// hundred; past the pool Bullet takes them from the heap, with the same results.
+// page written, again at each reset). A hundred balls thrown into a level make at most ~300 overlapping
+// pairs, two hundred bouncing among the chairs 350; past the pool Bullet takes them from the heap, with
+// the same results.
 constexpr int kManifoldPool = 512;
 constexpr int kAlgorithmPool = 512;
 
