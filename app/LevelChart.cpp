@@ -84,6 +84,7 @@ public:
             auto at = [&](int x, int y) {
                 x = std::clamp(x, 0, atlasSize - 1);
                 y = std::clamp(y, 0, atlasSize - 1);
+                if (y >= font.atlasRows()) return 0.f;  // rows the glyphs do not reach are empty
                 return static_cast<float>(atlas[static_cast<size_t>(y) * static_cast<size_t>(atlasSize) + static_cast<size_t>(x)]);
             };
             return (at(ix, iy) * (1 - tx) + at(ix + 1, iy) * tx) * (1 - ty) + (at(ix, iy + 1) * (1 - tx) + at(ix + 1, iy + 1) * tx) * ty;

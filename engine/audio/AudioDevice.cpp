@@ -217,9 +217,16 @@ Mix_Chunk* AudioDevice::Impl::chunkFor(const AudioClip& clip) {
         log(std::string("audio: cannot convert a clip to the device's format: ") + SDL_GetError());
         return nullptr;
     }
-    std::vector<float> limited(samples.begin(), samples.end());
-    for (float& s : limited) s = std::clamp(s, -1.f, 1.f);
-    SDL_AudioStreamPut(stream, limited.data(), static_cast<int>(limited.size() * sizeof(float)));
+    // A clip within full scale goes in as it is; a copy is clamped only for one beyond it.
+    std::vector<float> limited;
+    std::span<const float> input = samples;
+    if (clip.peak() > 1.f) {
+        limited.assign(samples.begin(), samples.end());
+        for (float& s : limited) s = std::clamp(s, -1.f, 1.f);
+        input = limited;
+    }
+    SDL_AudioStreamPut(stream, input.data(), static_cast<int>(input.size_bytes()));
+    std::vector<float>().swap(limited);
     SDL_AudioStreamFlush(stream);
     Prepared entry{clip, {}, nullptr};
     entry.bytes.resize(static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,19 @@ std::optional<AudioClip> decodeWav(std::span<const std::byte> bytes, std::string
         return fail("the sound has no sample rate or no channels");
     }
 
+    if (format.format == AUDIO_S16LSB && format.channels == 1) {
+        // Every sound the game ships: mono 16-bit. s / 32768 is exact and is what SDL's converter gives,
+        // without its working copies of the whole sound (the music's were 2 MB at load).
+        std::vector<float> samples(length / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const auto lo = static_cast<std::uint16_t>(data[2 * i]);
+            const auto hi = static_cast<std::uint16_t>(data[2 * i + 1]);
+            samples[i] = static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)))) *
+                         (1.f / 32768.f);
+        }
+        SDL_FreeWAV(data);
+        return AudioClip{std::move(samples), format.freq};
+    }
     SDL_AudioStream* stream = SDL_NewAudioStream(format.format, format.channels, format.freq, AUDIO_F32SYS, 1, format.freq);
     if (!stream) {
         SDL_FreeWAV(data);

@@ -18,6 +18,13 @@ constexpr btScalar kSleepLinear = 0.1f;
 constexpr btScalar kSleepAngular = 0.2f;
 constexpr float kMaxRayDistance = 1e5f;
 
+// Bullet's default pools make 4096 contact manifolds and collision algorithms up front (4.4 MB, every
+// page written, again at each reset). A hundred balls thrown into a level make at most ~300 overlapping
+// pairs, two hundred bouncing among the chairs 350; past the pool Bullet takes them from the heap, with
+// the same results.
+constexpr int kManifoldPool = 512;
+constexpr int kAlgorithmPool = 512;
+
 // A per-second drag d slows a body by 1 / (1 + d·dt) each step; Bullet scales velocity by (1 - damping)^dt.
 btScalar dampingFor(float drag) {
     if (!(drag > 0.f)) return 0.f;
@@ -95,7 +102,10 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::createWorld() {
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kAlgorithmPool;
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

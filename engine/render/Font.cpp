@@ -20,6 +20,9 @@ using render_detail::kPixelDistanceScale;
 using render_detail::kSdfPadding;
 
 constexpr int kAtlasSize = 1024;
+// The atlas holds only the rows its shelves reach, grown this many rows at a time: the ASCII glyphs fill
+// about a fifth of it, and a full one would cost a megabyte a weight here and again in the texture.
+constexpr int kAtlasRowStep = 64;
 
 constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -150,6 +153,9 @@ struct Font::Impl {
             }
             return;
         }
+        // One empty row under the glyph too, which the texture's filtering reads at its bottom edge.
+        const int rows = std::min(kAtlasSize, (shelfY + height + 1 + kAtlasRowStep - 1) / kAtlasRowStep * kAtlasRowStep);
+        if (atlas.size() < std::size_t(rows) * kAtlasSize) atlas.resize(std::size_t(rows) * kAtlasSize, 0);
         for (int row = 0; row < height; ++row) {
             std::copy_n(sdf + row * width, width,
                         atlas.begin() + std::ptrdiff_t((shelfY + row) * kAtlasSize + shelfX));
@@ -197,7 +203,6 @@ Font Font::load(const std::string& path, bool useBuildBakedGlyphs) {
         throw FontError("Font: " + path + " is not a TrueType font stb_truetype can read");
     }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
-    impl->atlas.assign(std::size_t(kAtlasSize) * kAtlasSize, 0);
     if (useBuildBakedGlyphs) impl->placeBuildBakedGlyphs();
     return Font(std::move(impl));
 }
@@ -276,6 +281,7 @@ void Font::layout(std::string_view text, float pixelSize, HorizontalAlign align,
 }
 
 int Font::atlasSize() const { return kAtlasSize; }
+int Font::atlasRows() const { return int(impl_->atlas.size() / kAtlasSize); }
 const std::vector<std::uint8_t>& Font::atlasPixels() const { return impl_->atlas; }
 std::uint32_t Font::atlasRevision() const { return impl_->revision; }
 

@@ -56,8 +56,10 @@ public:
     // Appends the quads of the text's visible glyphs; lines are aligned about x = 0 as align says.
     void layout(std::string_view text, float pixelSize, HorizontalAlign align, std::vector<GlyphQuad>& out);
 
-    // The SDF atlas: one byte per texel, 128 on the glyph outline, larger inside.
+    // The SDF atlas: atlasSize() texels square, one byte per texel, 128 on the glyph outline, larger
+    // inside. Only its first atlasRows() rows are held (atlasPixels(), row after row); the rest are empty.
     int atlasSize() const;
+    int atlasRows() const;
     const std::vector<std::uint8_t>& atlasPixels() const;
     // Grows each time glyphs are added, so the renderer knows when to upload again.
     std::uint32_t atlasRevision() const;

@@ -55,6 +55,10 @@ GlProgram::GlProgram(std::string_view name, std::string_view vertexSource, std::
     glAttachShader(id_, vertex);
     glAttachShader(id_, fragment);
     glLinkProgram(id_);
+    // Detached, the two stages go at once: only the linked program is drawn with, and a driver that kept
+    // each stage's compiled form for as long as it is attached would hold it for the program's life.
+    glDetachShader(id_, vertex);
+    glDetachShader(id_, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint ok = GL_FALSE;

@@ -357,7 +357,9 @@ void Renderer::Impl::createShadowMap() {
     options.shadowMapSize = size;
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16-bit depth: the light's box is fitted to what is drawn, a few tens of metres deep, so a step is
+    // under a millimetre, far below the bias; half the memory of 24 bits, which are kept in 32.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -559,9 +561,14 @@ void Renderer::Impl::syncAtlas(FontWeight weight) {
     } else {
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
     }
+    // Only the rows the glyphs reach: the rest of the texture is never sampled, and left unwritten it
+    // costs no memory on a driver that keeps textures in ours.
+    const int rows = font.atlasRows();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(column) * size, 0, size, size, GL_RED, GL_UNSIGNED_BYTE,
-                    font.atlasPixels().data());
+    if (rows > 0) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(column) * size, 0, size, rows, GL_RED, GL_UNSIGNED_BYTE,
+                        font.atlasPixels().data());
+    }
     atlasRevisions[column] = font.atlasRevision();
     atlasUploaded[column] = true;
 }

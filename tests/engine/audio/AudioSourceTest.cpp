@@ -196,6 +196,42 @@ TEST_F(SoundFiles, AMissingOrBrokenFileStaysSilentAndSaysWhere) {
     EXPECT_EQ(audio().voicesPlaying(), 0);
 }
 
+// 16-bit sounds, the format the game ships, decode to exactly sample / 32768, mono or stereo (the
+// channels averaged), at the file's own rate.
+struct Pcm16Case {
+    int channels;
+    int rate;
+};
+
+class Pcm16Files : public ::testing::TestWithParam<Pcm16Case> {};
+
+TEST_P(Pcm16Files, DecodeToTheExactSampleValues) {
+    const std::vector<std::int16_t> values = {0, 1, -1, 16384, -16384, 32767, -32768, 12345, -321};
+    const int channels = GetParam().channels;
+    std::vector<std::byte> b;
+    auto put = [&](std::uint32_t v, int bytes) { for (int i = 0; i < bytes; ++i) b.push_back(std::byte(v >> (8 * i))); };
+    auto text = [&](const char* s) { for (int i = 0; i < 4; ++i) b.push_back(std::byte(s[i])); };
+    const auto data = static_cast<std::uint32_t>(values.size() * 2 * std::size_t(channels));
+    const auto rate = static_cast<std::uint32_t>(GetParam().rate);
+    text("RIFF"); put(36 + data, 4); text("WAVE"); text("fmt "); put(16, 4); put(1, 2); put(std::uint32_t(channels), 2);
+    put(rate, 4); put(rate * 2 * std::uint32_t(channels), 4); put(2 * std::uint32_t(channels), 2); put(16, 2);
+    text("data"); put(data, 4);
+    for (std::int16_t v : values)
+        for (int c = 0; c < channels; ++c) put(static_cast<std::uint16_t>(v), 2);
+
+    std::string error;
+    const std::optional<AudioClip> clip = decodeWav(b, &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->sampleRate(), GetParam().rate);
+    ASSERT_EQ(clip->sampleCount(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(clip->samples()[i], float(values[i]) / 32768.f) << "sample " << i << " (" << values[i] << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Pcm16Files,
+                         ::testing::Values(Pcm16Case{1, 48000}, Pcm16Case{1, 24000}, Pcm16Case{2, 48000},
+                                           Pcm16Case{2, 22050}));
+
 TEST_F(AudioSourceTest, RegisteredForSceneFiles) {
     const ReflectedType* type = types().find("AudioSource");
     ASSERT_NE(type, nullptr);

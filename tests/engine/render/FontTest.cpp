@@ -124,6 +124,66 @@ TEST(FontTest, GlyphsBakedByTheBuildMatchGlyphsBakedNow) {
     }
 }
 
+// The atlas keeps only the rows its shelves reach; a glyph outside them would be drawn from texels that
+// were never uploaded.
+struct AtlasRowsCase {
+    const char* path;
+    const char* text;  // laid out after the glyphs the build baked
+    bool newShelves;   // the text's new glyphs need rows the atlas did not hold
+};
+
+class FontAtlasRows : public ::testing::TestWithParam<AtlasRowsCase> {};
+
+TEST_P(FontAtlasRows, EveryGlyphAndTheRowUnderItAreHeld) {
+    Font font = Font::load(GetParam().path);
+    const int size = font.atlasSize();
+    const int rowsBefore = font.atlasRows();
+    std::vector<Font::GlyphQuad> quads;
+    font.layout(GetParam().text, 40.f, HorizontalAlign::Left, quads);
+    ASSERT_FALSE(quads.empty());
+    const int rows = font.atlasRows();
+    if (GetParam().newShelves) EXPECT_GT(rows, rowsBefore);
+    else EXPECT_EQ(rows, rowsBefore);
+    EXPECT_LE(rows, size);
+    EXPECT_EQ(font.atlasPixels().size(), std::size_t(rows) * std::size_t(size));
+    for (const Font::GlyphQuad& q : quads) {
+        const int bottom = int(std::lround(q.v0 * float(size)));  // the first row below the glyph
+        EXPECT_LT(bottom, rows) << "the row under a glyph, read by the texture's filtering, is held too";
+        bool inked = false;
+        const int top = int(std::lround(q.v1 * float(size)));
+        const int left = int(std::lround(q.u0 * float(size))), right = int(std::lround(q.u1 * float(size)));
+        for (int y = top; y < bottom && y < rows; ++y)
+            for (int x = left; x < right; ++x) inked |= font.atlasPixels()[std::size_t(y * size + x)] > 0;
+        EXPECT_TRUE(inked) << "a glyph's distance field is in the held rows";
+        for (int x = left; x < right; ++x) EXPECT_EQ(font.atlasPixels()[std::size_t(bottom * size + x)], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, FontAtlasRows,
+    ::testing::Values(
+        AtlasRowsCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Hit targets: 1/2 (Level 20) gjpqy|", false},
+        AtlasRowsCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "TAP TO PLAY \xC3\xA9\xC3\xA0", false},
+        // Enough new glyphs for several more shelves, each taller rows of the atlas.
+        AtlasRowsCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                      "\xD0\x96\xD0\x97\xD0\x98\xD0\x99\xD0\x9A\xD0\x9B\xD0\x9C\xD0\x9D\xD0\x9E\xD0\x9F"
+                      "\xD0\xA0\xD0\xA1\xD0\xA2\xD0\xA3\xD0\xA4\xD0\xA5\xD0\xA6\xD0\xA7\xD0\xA8\xD0\xA9"
+                      "\xCE\x91\xCE\x92\xCE\x93\xCE\x94\xCE\x95\xCE\x96\xCE\x97\xCE\x98\xCE\x99\xCE\x9A"
+                      "\xCE\x9B\xCE\x9C\xCE\x9D\xCE\x9E\xCE\x9F\xCE\xA0\xCE\xA1\xCE\xA3\xCE\xA4\xCE\xA5"
+                      "\xC3\x80\xC3\x81\xC3\x82\xC3\x83\xC3\x84\xC3\x85\xC3\x86\xC3\x87\xC3\x88\xC3\x89", true}));
+
+TEST(FontTest, AFontWithNothingBakedHoldsNoRows) {
+    Font font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false);
+    EXPECT_EQ(font.atlasRows(), 0);
+    EXPECT_TRUE(font.atlasPixels().empty());
+    std::vector<Font::GlyphQuad> quads;
+    font.layout(" ", 40.f, HorizontalAlign::Left, quads);
+    EXPECT_EQ(font.atlasRows(), 0) << "a space has no outline to place";
+    font.layout("W", 40.f, HorizontalAlign::Left, quads);
+    EXPECT_GT(font.atlasRows(), 0);
+    EXPECT_LT(font.atlasRows(), font.atlasSize());
+}
+
 struct Utf8Case {
     const char* text;
     std::vector<char32_t> codes;
