@@ -29,10 +29,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <thread>
+#include <utility>
 
 namespace Quorvik::app {
 namespace {
@@ -247,7 +250,50 @@ bool hasDisplay() {
 
 }  // namespace
 
-int runSession(const Options& options) {
+namespace {
+
+// Opens the settings and analytics stores, on a thread of their own when asked to; finish() (or the
+// destructor, on an early way out) waits for them and passes on what the opening threw.
+class StoreOpening {
+public:
+    StoreOpening(const std::filesystem::path& dataDir, engine::AnalyticsStore& analytics, bool inBackground)
+        : dataDir_(dataDir), analytics_(analytics) {
+        if (inBackground) {
+            thread_ = std::thread([this] { open(); });
+        } else {
+            open();
+        }
+    }
+    ~StoreOpening() {
+        if (thread_.joinable()) thread_.join();
+    }
+    StoreOpening(const StoreOpening&) = delete;
+    StoreOpening& operator=(const StoreOpening&) = delete;
+
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+private:
+    void open() {
+        try {
+            engine::openSettings(dataDir_);
+            analytics_.open(dataDir_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    std::filesystem::path dataDir_;
+    engine::AnalyticsStore& analytics_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
+// A session with everything but its screen: the screen is opened into `display`, which the caller
+// closes (or leaves to the process's end).
+int playSession(const Options& options, std::unique_ptr<engine::Display>& display) {
     engine::setDebugToStderr(options.verbose);
     if (!options.headless && !hasDisplay()) {
         std::cerr << "quorvik: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); "
@@ -279,10 +325,11 @@ int runSession(const Options& options) {
     }
 
     const std::filesystem::path dataDir = engine::resolveDataDir(options.dataDir);
-    engine::openSettings(dataDir);
     engine::AnalyticsStore analytics;
-    analytics.open(dataDir);
-    FennicIntegration::setStore(&analytics);
+    // The player's stores open on a thread while the window opens (the GL driver takes a while to load,
+    // and a first start creates both files), then the session waits for them before the first scene.
+    // Nothing else touches the stores or logs until then. Headless runs open them in turn.
+    StoreOpening stores(dataDir, analytics, !options.headless);
 
     registerAllTypes();
     if (std::string error; !checkGameData(error)) {
@@ -295,12 +342,6 @@ int runSession(const Options& options) {
     engine::input().setScreenSize(area.width, area.height);
 
     // Headless runs open no screen, unless a screenshot is asked for: then it renders offscreen.
-    std::unique_ptr<engine::Display> display;
-    // On every way out the sound device closes before the screen does: an open still under way on its
-    // thread must be done before SDL's video is shut down.
-    struct CloseAudio {
-        ~CloseAudio() { engine::audio().shutdown(); }
-    } closeAudio;
     if (!options.headless || options.screenshot) {
         std::string error;
         engine::DisplayOptions d;
@@ -308,6 +349,8 @@ int runSession(const Options& options) {
         d.height = options.height;
         d.offscreen = options.headless;
         d.playAspect = kPlayAspect;
+        // The next start links the shaders from what this one compiled.
+        d.programCache = dataDir / "shaders";
         display = engine::Display::open(d, error);
         if (!display) {
             std::cerr << "quorvik: " << error << "\n";
@@ -317,6 +360,9 @@ int runSession(const Options& options) {
         // frame loop finishes it (sounds asked for before then are kept for it).
         if (!options.headless) engine::audio().openInBackground();
     }
+
+    stores.finish();
+    FennicIntegration::setStore(&analytics);
 
     // The integration exists before the first scene, so a level opened directly still reports.
     if (std::string error; !loadFirstScene(options.scene.value_or(kBootScene), error)) {
@@ -349,7 +395,32 @@ int runSession(const Options& options) {
     engine::removeLogSink(logSink);
     engine::scenes().removeLoadedListener(loadedListener);
     FennicIntegration::setStore(nullptr);
-    engine::audio().shutdown();
+    return exitCode;
+}
+
+// The end of a windowed game: the player's data is stored and closed, so the process leaves at once,
+// without taking the sound device, the GL driver and the window down piece by piece (with a software
+// rasteriser that is its threads, its memory and a driver's worth of destructors) only for the system
+// to reclaim them anyway.
+[[noreturn]] void leaveWithWindowOpen(int exitCode) {
+    engine::openSettingsInMemory();  // closes the settings file (its log copied back, its copier joined)
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+}  // namespace
+
+int runSession(const Options& options) {
+    std::unique_ptr<engine::Display> display;
+    // On every other way out the sound device closes before the screen does: an open still under way on
+    // its thread must be done before SDL's video is shut down.
+    struct CloseAudio {
+        ~CloseAudio() { engine::audio().shutdown(); }
+    } closeAudio;
+    const int exitCode = playSession(options, display);
+    if (display && !options.headless) leaveWithWindowOpen(exitCode);
     return exitCode;
 }
 

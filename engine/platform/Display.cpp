@@ -41,7 +41,9 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
         w.offscreen = options.offscreen;
         w.vsync = options.vsync;
         display->impl_->window.emplace(Window::open(w));
-        display->impl_->renderer = std::make_unique<Renderer>();
+        RendererOptions r;
+        r.programCache = options.programCache;
+        display->impl_->renderer = std::make_unique<Renderer>(r);
         display->impl_->playAspect = options.playAspect;
     } catch (const std::exception& e) {
         error = std::string("cannot open the game's screen: ") + e.what();

@@ -4,6 +4,7 @@
 
 #include "engine/platform/PlayArea.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ struct DisplayOptions {
     bool vsync = true;
     // The game's screen shape (width / height): kept in any window, between bars. 0 fills the window.
     float playAspect = 0.f;
+    // Where the renderer keeps its linked shader programs between runs (see RendererOptions); empty: nowhere.
+    std::filesystem::path programCache{};
 };
 
 class Display {

@@ -1,6 +1,7 @@
 #include "engine/platform/Log.hpp"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,15 @@ LogState& state() {
     return s;
 }
 
+// A line may come from another thread (the game's stores open on one while its window opens): lines go
+// out whole, one at a time. Recursive, so that a sink may log.
+std::recursive_mutex& lineLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 void write(std::string_view line, bool toStderr) {
+    const std::lock_guard<std::recursive_mutex> one(lineLock());
     LogState& s = state();
     if (toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace engine {
@@ -252,6 +253,8 @@ struct Renderer::Impl {
     explicit Impl(RendererOptions opts);
     ~Impl();
 
+    std::array<const GlProgram*, 5> programs() const { return {&lit, &shadow, &overlay, &outline, &sky}; }
+
     void createShadowMap();
     void createOverlay();
     void ensureMsaa(int width, int height);
@@ -288,14 +291,19 @@ Renderer::Impl::Impl(RendererOptions opts) : options(opts) {
                           rendererName.find("SwiftShader") != std::string::npos;
     options.shadowTaps = options.shadowTaps <= 1 ? 1 : 4;
     namespace s = render_detail::shaders;
+    std::optional<render_detail::ProgramCache> cache;
+    if (!options.programCache.empty() && render_detail::ProgramCache::supported()) {
+        cache.emplace(options.programCache, render_detail::ProgramCache::currentDriver());
+    }
+    const render_detail::ProgramCache* kept = cache ? &*cache : nullptr;
     lit = GlProgram("lit", s::kLitVertex, s::kLitFragment, gles,
-                    options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP\n" : "");
-    shadow = GlProgram("shadow", s::kShadowVertex, s::kShadowFragment, gles);
-    overlay = GlProgram("overlay", s::kOverlayVertex, s::kOverlayFragment, gles);
-    outline = GlProgram("outline", s::kOutlineVertex, s::kOutlineFragment, gles);
+                    options.shadowTaps == 1 ? "#define SHADOW_ONE_TAP\n" : "", kept);
+    shadow = GlProgram("shadow", s::kShadowVertex, s::kShadowFragment, gles, {}, kept);
+    overlay = GlProgram("overlay", s::kOverlayVertex, s::kOverlayFragment, gles, {}, kept);
+    outline = GlProgram("outline", s::kOutlineVertex, s::kOutlineFragment, gles, {}, kept);
     outlineUniforms = {outline.uniform("uViewProj"), outline.uniform("uCameraPosition"), outline.uniform("uFogColor"),
                        outline.uniform("uFog")};
-    sky = GlProgram("sky", s::kSkyVertex, s::kSkyFragment, gles);
+    sky = GlProgram("sky", s::kSkyVertex, s::kSkyFragment, gles, {}, kept);
 
     litUniforms = {lit.uniform("uViewProj"),       lit.uniform("uShadowMatrix"),  lit.uniform("uToLight"),
                    lit.uniform("uShadowNormalOffset"), lit.uniform("uShadowTexel"), lit.uniform("uShadowStrength"),
@@ -1306,6 +1314,12 @@ int Renderer::levelOfDetail(const MeshDraw& draw, const FrameCamera& camera, int
 
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 bool Renderer::isGles() const { return impl_->gles; }
+int Renderer::programCount() const { return int(impl_->programs().size()); }
+int Renderer::programsFromCache() const {
+    int count = 0;
+    for (const GlProgram* program : impl_->programs()) count += program->fromCache() ? 1 : 0;
+    return count;
+}
 int Renderer::msaaSamples() const { return impl_->samples; }
 
 }  // namespace engine

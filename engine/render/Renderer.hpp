@@ -16,6 +16,7 @@
 #include "engine/render/Primitives.hpp"
 #include "engine/render/RenderFrame.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +37,9 @@ struct RendererOptions {
     // Shadow lookups per pixel (bilinear comparisons), 4 or 1. One is about a fifth cheaper a frame
     // on a software rasteriser but shows stair steps on near shadows, so 4 is the default everywhere.
     int shadowTaps = 4;
+    // A folder where the linked shader programs are kept between runs (made when needed), so that the
+    // next start links them from the driver's binaries instead of compiling; empty keeps none.
+    std::filesystem::path programCache{};
 };
 
 // What the last frame cost the driver: draw calls by pass, program (shader) switches, and the work
@@ -101,6 +105,9 @@ public:
 
     const RenderStats& stats() const;
     bool isGles() const;
+    // How many of the shader programs were linked from binaries kept in `programCache` (of programCount()).
+    int programsFromCache() const;
+    int programCount() const;
     int msaaSamples() const;
 
 private:

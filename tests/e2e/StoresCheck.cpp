@@ -2,6 +2,8 @@
 // a throwaway data folder:
 //   e2e_stores corrupt-settings QUORVIK   settings.db of garbage bytes: set aside, one log line, the game plays
 //   e2e_stores stats QUORVIK SCRIPT       after a run, `quorvik stats` prints the level funnel table
+//   e2e_stores windowed-files QUORVIK     two windowed runs: settings read back, shader programs reused
+// The first two also play in a window with --windowed last.
 // Prints what went wrong and exits non-zero on the first failed check.
 #include <nlohmann/json.hpp>
 
@@ -132,9 +134,22 @@ std::vector<std::string> namesStartingWith(const fs::path& dir, const std::strin
     return names;
 }
 
+// Set by --windowed: the runs open the game's window (on the video driver the environment names) instead
+// of playing headless, and so open the stores while the window opens and leave without closing it.
+bool windowed = false;
+
 std::vector<std::string> playArgs(const std::string& quorvik, const fs::path& dataDir, const fs::path& trace) {
-    return {quorvik, "--headless", "--scene", "Test", "--frames", "30", "--data-dir", dataDir.string(), "--trace",
-            trace.string()};
+    std::vector<std::string> args{quorvik, "--scene", "Test", "--frames", "30", "--data-dir", dataDir.string(), "--trace",
+                                  trace.string()};
+    if (!windowed) args.insert(args.begin() + 1, "--headless");
+    return args;
+}
+
+std::string settingOf(const std::vector<nlohmann::json>& trace, const std::string& key) {
+    for (auto line = trace.rbegin(); line != trace.rend(); ++line) {
+        if (line->value("type", "") == "end") return line->value("settings", nlohmann::json::object()).value(key, "");
+    }
+    return "";
 }
 
 void checkPlayedToTheEnd(const std::vector<nlohmann::json>& trace, const std::string& what) {
@@ -209,12 +224,61 @@ int statsAfterARun(const std::string& quorvik, const std::string& script) {
     return 0;
 }
 
+// Two windowed runs in one data folder: the first stores the settings (closed whole, nothing left in a
+// write-ahead log) and the shader programs; the second reads the same settings back and links the
+// programs from those files without writing them again.
+int windowedRunsKeepTheirFiles(const std::string& quorvik) {
+    TempDir dir;
+    const fs::path firstTrace = dir.path() / "trace.jsonl";
+    const auto first = playArgs(quorvik, dir.path(), firstTrace);
+    checkExitedCleanly(run(first), first);
+    const auto trace = readTrace(firstTrace);
+    checkPlayedToTheEnd(trace, "first run");
+    const std::string userId = settingOf(trace, "FennicUserId");
+    check(!userId.empty(), "the first run's end line has no FennicUserId setting");
+    check(!fs::exists(dir.path() / "settings.db-wal") || fs::file_size(dir.path() / "settings.db-wal") == 0,
+          "the settings store was left with an unmerged write-ahead log");
+    const fs::path shaders = dir.path() / "shaders";
+    std::vector<std::pair<fs::path, fs::file_time_type>> programs;
+    if (fs::is_directory(shaders)) {
+        for (const auto& entry : fs::directory_iterator(shaders)) programs.emplace_back(entry.path(), entry.last_write_time());
+    }
+    check(!programs.empty(), "the first run kept no shader programs in " + shaders.string());
+    for (const auto& [path, time] : programs) check(path.extension() == ".bin", "a stray file among the programs: " + path.string());
+
+    const fs::path secondTrace = dir.path() / "trace2.jsonl";
+    const auto second = playArgs(quorvik, dir.path(), secondTrace);
+    checkExitedCleanly(run(second), second);
+    const auto trace2 = readTrace(secondTrace);
+    checkPlayedToTheEnd(trace2, "second run");
+    check(settingOf(trace2, "FennicUserId") == userId, "the second run did not read back the first run's settings");
+    std::size_t now = 0;
+    for (const auto& entry : fs::directory_iterator(shaders)) {
+        ++now;
+        const auto kept = std::find_if(programs.begin(), programs.end(), [&](const auto& p) { return p.first == entry.path(); });
+        check(kept != programs.end(), "the second run wrote a new program file " + entry.path().string());
+        check(entry.last_write_time() == kept->second, "the second run wrote " + entry.path().string() + " again");
+    }
+    check(now == programs.size(), "program files went missing");
+    std::cout << "windowed runs: settings read back, " << programs.size() << " programs linked from their files\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args.back() == "--windowed") {
+        windowed = true;
+        args.pop_back();
+    }
+    if (args.size() == 2 && args[0] == "windowed-files") {
+        windowed = true;
+        return windowedRunsKeepTheirFiles(args[1]);
+    }
     if (args.size() == 2 && args[0] == "corrupt-settings") return corruptSettings(args[1]);
     if ((args.size() == 2 || args.size() == 3) && args[0] == "stats") return statsAfterARun(args[1], args.size() == 3 ? args[2] : "");
-    std::cerr << "usage: e2e_stores corrupt-settings QUORVIK | stats QUORVIK [SCRIPT]\n";
+    std::cerr << "usage: e2e_stores corrupt-settings QUORVIK | stats QUORVIK [SCRIPT] | windowed-files QUORVIK "
+                 "(the first two take --windowed last)\n";
     return 2;
 }
