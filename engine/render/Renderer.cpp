@@ -1109,7 +1109,7 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    // 2. Opaque meshes into the scene target.
+    // 2. The scene target: sky, then opaque meshes.
     r.ensureMsaa(width, height);
     const bool multisampled = r.samples > 0;
     glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? r.msaaFbo : GLuint(target));
@@ -1125,6 +1125,21 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // the stencil: outlines
     glDisable(GL_SCISSOR_TEST);
+
+    // 2a. Sky first, over the whole view: it is opaque and writes no depth, so the meshes simply cover
+    // it. Drawn last behind everything it would cost a depth test on every pixel of the screen, which a
+    // software rasteriser pays in full (about 6 % of the frame's processor time); drawn first the
+    // pixels are the same.
+    r.skyOverlay.clear();
+    r.skyOverlay.addSky(frame.sky, glm::inverse(viewProj));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    r.drawOverlay(Impl::kSkyOverlay, r.skyOverlay, nullptr, false);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+
+    // 2b. Opaque meshes.
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -1158,12 +1173,10 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     r.outlineStencil = 0;
     r.drawOutlines(0, r.opaqueOutlineRuns, viewProj, frame, false);
 
-    // The flat things, built on the CPU while the shadow map and the opaque meshes are drawn: the flush
-    // lets a software rasteriser's threads start on them meanwhile (on the first frame this also hides
-    // the shader builds of the passes below, and the font's start-up).
+    // The flat things, built on the CPU while the shadow map, the sky and the opaque meshes are drawn:
+    // the flush lets a software rasteriser's threads start on them meanwhile (on the first frame this
+    // also hides the shader builds of the passes below, and the font's start-up).
     glFlush();
-    r.skyOverlay.clear();
-    r.skyOverlay.addSky(frame.sky, glm::inverse(viewProj));
     r.worldOverlay.clear();
     for (const PolylineDraw& line : frame.polylines) {
         if (std::size_t(line.first) + line.count > frame.polylinePoints.size()) continue;
@@ -1214,14 +1227,12 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     if (weightsUsed[0]) r.syncAtlas(FontWeight::Regular);
     if (weightsUsed[1]) r.syncAtlas(FontWeight::Bold);
 
-    // 3. Sky, only where nothing was drawn. From here on one pipeline state serves (depth-tested with
-    // LEQUAL, not writing depth, blended after the sky), so a software rasteriser compiles one variant of
-    // the overlay shader for the world's flat things and the UI.
+    // 3. From here on one pipeline state serves (depth-tested with LEQUAL, not writing depth, blended),
+    // so a software rasteriser compiles one variant of the overlay shader for the world's flat things
+    // and the UI.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    // The sky is opaque: drawn unblended, a software rasteriser need not read the target back.
-    r.drawOverlay(Impl::kSkyOverlay, r.skyOverlay, nullptr, false);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 

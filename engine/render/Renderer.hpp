@@ -3,9 +3,9 @@
 // destroy it before the context goes.
 //
 // A frame, in order: the shadow map from the directional light (one pass over the casters, at each
-// mesh's coarsest level of detail), the opaque meshes (instanced, grouped by mesh and level of detail,
-// near to far), the sky behind them, blended meshes far to near, ribbons, 3D text, particles far to
-// near, then the UI in list order in screen pixels. Lighting: wrapped diffuse from the sun with a
+// mesh's coarsest level of detail), the sky over the whole view (no depth), the opaque meshes over it
+// (instanced, grouped by mesh and level of detail, near to far), blended meshes far to near, ribbons,
+// 3D text, particles far to near, then the UI in list order in screen pixels. Lighting: wrapped diffuse from the sun with a
 // PCF-filtered shadow, a sky/ground ambient, a little specular and rim light, distance fog to the horizon
 // colour, all in linear light (gamma 2) and written as sRGB.
 #pragma once
