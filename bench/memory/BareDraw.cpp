@@ -4,7 +4,8 @@
 // once it has compiled and run shaders at all (on a software rasteriser: its compiler's code and heap),
 // before any of the game's own data.
 //   bench_memory_bare_draw [--programs K] [--frames N]   (other arguments are ignored)
-#include <SDL.h>
+#include "bench/BareWindow.hpp"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -52,28 +53,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--programs") == 0) programs = std::max(0, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[++i]));
     }
-    const char* display = std::getenv("DISPLAY");
-    if ((display == nullptr || *display == '\0') && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_memory_bare_draw: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window = SDL_CreateWindow("bare draw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1080, 1920,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
-    if (context == nullptr) {
-        std::fprintf(stderr, "bench_memory_bare_draw: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetSwapInterval(0);
+    bench::BareWindow bare;
+    if (!bench::openBareWindow("bench_memory_bare_draw", "bare draw", bare)) return 1;
     std::vector<GLuint> ids;
     for (int k = 0; k < programs; ++k) ids.push_back(program(k));
     const float triangle[] = {-0.8f, -0.8f, 0.8f, -0.8f, 0.f, 0.8f};
@@ -94,14 +75,12 @@ int main(int argc, char** argv) {
             glUniform4f(glGetUniformLocation(id, "uColor"), 1.f, 0.5f, 0.2f, 1.f);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
-        SDL_GL_SwapWindow(window);
+        SDL_GL_SwapWindow(bare.window);
     }
     glFinish();
     for (const GLuint id : ids) glDeleteProgram(id);
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    bare.close();
     return 0;
 }
