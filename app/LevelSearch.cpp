@@ -237,7 +237,8 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
             // It has not been seen to win here, so it is also played as it is.
             const bool known = !input.knownPlan.empty() && std::find(plans.begin(), plans.end(), input.knownPlan) == plans.end();
             if (known) plans.push_back(input.knownPlan);
-            // Every plan stretched all the way, or half way when the rounding of that loses its win.
+            // Every plan stretched all the way, or half way when the rounding of that loses its win
+            // (plan i's two variants at 2i and 2i + 1); the known plan as it is comes last.
             std::vector<std::vector<TimedThrow>> variants;
             for (const auto& p : plans)
                 for (float share : {1.f, 0.5f}) variants.push_back(stretched(p, share));
@@ -250,7 +251,8 @@ LevelReport searchLevel(const LevelSearchInput& input, const SearchSettings& set
                         plans[i] = exact[2 * i + v].throws;
                         break;
                     }
-            if (known && !won(2 * plans.size() - 2) && !won(2 * plans.size() - 1) && !won(variants.size() - 1)) {
+            const size_t knownAt = plans.size() - 1;
+            if (known && !won(2 * knownAt) && !won(2 * knownAt + 1) && !won(variants.size() - 1)) {
                 plans.pop_back();
                 report.knownPlanProblem = "the shipped plan no longer wins as planned (write it again with --solutions)";
             }

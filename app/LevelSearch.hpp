@@ -41,8 +41,9 @@ struct SearchSettings {
     // as found). Every plan is first stretched: the same launch from a longer pull at a lower power, which
     // a hand's miss of the release point moves less. Then the best aimRefine plans are moved for
     // aimRounds rounds toward the centre of their winning tries, a candidate kept when it wins more
-    // of the same tries and still wins without noise. The wins of the stage one throw longer are
-    // compared too: such a plan is kept only when it is clearly more forgiving per throw.
+    // of the same tries and still wins without noise. The wins of the stage one throw longer and the
+    // level's known plan (LevelSearchInput::knownPlan) are compared too; the plans are ranked by wins
+    // per throw, so a longer plan is kept only when it is more forgiving per throw.
     int aimRounds = 3;
     int aimRefine = 2;
 

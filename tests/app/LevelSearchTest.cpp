@@ -469,7 +469,7 @@ void PrintTo(const LongerCase& c, std::ostream* out) { *out << c.why; }
 
 class LongerPlan : public ::testing::TestWithParam<LongerCase> {};
 
-TEST_P(LongerPlan, IsKeptOnlyWhenClearlyMoreForgivingPerThrow) {
+TEST_P(LongerPlan, IsKeptOnlyWhenMoreForgivingPerThrow) {
     const LongerCase& c = GetParam();
     FakeLoop level;
     level.goal = 1;
