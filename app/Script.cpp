@@ -1,19 +1,14 @@
 #include "app/Script.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "engine/platform/CheckedFile.hpp"
 
 namespace Quorvik::app {
 
 std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot open the script";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), file.string(), error);
+    // The text is held once while its events are read from it, and dropped once they are.
+    std::optional<std::string> text = engine::readCheckedFile(file, engine::fileLimits::kScript, &error);
+    if (!text) return std::nullopt;
+    return parseScript(*text, file.string(), error);
 }
 
 }  // namespace Quorvik::app

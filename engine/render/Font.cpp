@@ -1,5 +1,6 @@
 #include "engine/render/Font.hpp"
 
+#include "engine/platform/CheckedFile.hpp"
 #include "engine/render/GlyphBake.hpp"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace engine {
@@ -28,14 +30,11 @@ constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 std::vector<unsigned char> readFile(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (file == nullptr) throw FontError("Font: cannot open " + path + ": " + SDL_GetError());
-    const Sint64 size = SDL_RWsize(file);
-    std::vector<unsigned char> data(size > 0 ? std::size_t(size) : 0);
-    const std::size_t read = data.empty() ? 0 : SDL_RWread(file, data.data(), 1, data.size());
-    SDL_RWclose(file);
-    if (data.empty() || read != data.size()) throw FontError("Font: cannot read " + path);
-    return data;
+    std::string error;
+    const std::optional<std::string> bytes = readCheckedFile(path, fileLimits::kFont, &error);
+    if (!bytes) throw FontError("Font: " + error);
+    if (bytes->empty()) throw FontError("Font: " + path + ": the file is empty");
+    return std::vector<unsigned char>(bytes->begin(), bytes->end());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/render/PixelImage.hpp"
 
-#include <SDL.h>
+#include "engine/platform/CheckedFile.hpp"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -39,31 +40,35 @@ bool PixelImage::writePng(const std::string& path, std::string* error, bool with
             for (int c = 0; c < channels; ++c) dst[x * channels + c] = src[x * 4 + c];
         }
     }
-    if (stbi_write_png(path.c_str(), width, height, channels, rows.data(), width * channels) == 0) {
-        if (error) *error = "PNG " + path + ": cannot write the file";
+    // Encoded in memory and written with every write checked: the library's own file writer ignores a
+    // failed write, and a full disk left a cut-off picture behind that looked written.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, channels, rows.data(), width * channels) == 0 || png.empty()) {
+        if (error) *error = "PNG " + path + ": the picture could not be encoded";
+        return false;
+    }
+    std::string why;
+    if (!writeWholeFile(path, png, &why)) {
+        if (error) *error = "PNG " + why;
         return false;
     }
     return true;
 }
 
 std::optional<PixelImage> PixelImage::loadFile(const std::string& path, std::string* error) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (error) *error = "image " + path + ": " + SDL_GetError();
-        return std::nullopt;
-    }
-    const Sint64 size = SDL_RWsize(file);
-    std::vector<unsigned char> bytes(size > 0 ? std::size_t(size) : 0);
-    const std::size_t read = bytes.empty() ? 0 : SDL_RWread(file, bytes.data(), 1, bytes.size());
-    SDL_RWclose(file);
-    if (bytes.empty() || read != bytes.size()) {
-        if (error) *error = "image " + path + ": cannot read the file";
+    std::string why;
+    const std::optional<std::string> bytes = readCheckedFile(path, fileLimits::kImage, &why);
+    if (!bytes || bytes->empty()) {
+        if (error) *error = "image " + (bytes ? path + ": the file is empty" : why);
         return std::nullopt;
     }
     int w = 0;
     int h = 0;
     int channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()), int(bytes->size()), &w, &h, &channels, 4);
     if (pixels == nullptr) {
         if (error) *error = "image " + path + ": " + stbi_failure_reason();
         return std::nullopt;
