@@ -1,6 +1,7 @@
 #include "app/StatsCommand.hpp"
 
 #include "engine/platform/AnalyticsStore.hpp"
+#include "engine/platform/TextSafety.hpp"
 
 #include <algorithm>
 #include <array>
@@ -23,12 +24,12 @@ int runStatsCommand(const std::filesystem::path& dataDir, std::ostream& out) {
     std::string error;
     const auto rows = engine::readAnalyticsRows(dataDir, &error);
     if (!rows) {
-        out << "cannot read the analytics: " << error << "\n";
+        out << "cannot read the analytics: " << engine::terminalSafe(error) << "\n";
         return 2;
     }
     const std::vector<engine::LevelFunnel> levels = engine::funnel(*rows);
     if (levels.empty()) {
-        out << "No level analytics recorded yet in " << (dataDir / "analytics.db").string()
+        out << "No level analytics recorded yet in " << engine::terminalSafe((dataDir / "analytics.db").string())
             << ": play a level first.\n";
         return 0;
     }
@@ -36,7 +37,8 @@ int runStatsCommand(const std::filesystem::path& dataDir, std::ostream& out) {
     const std::array<std::string, 5> header{"level", "starts", "wins", "win rate %", "median play time s"};
     std::vector<std::array<std::string, 5>> table;
     for (const engine::LevelFunnel& level : levels) {
-        table.push_back({level.level, std::to_string(level.starts), std::to_string(level.wins),
+        // Level names come from the store as any program may have written them: shown, never obeyed.
+        table.push_back({engine::terminalSafe(level.level), std::to_string(level.starts), std::to_string(level.wins),
                          level.winRate ? fixed1(*level.winRate * 100.0) : "-",
                          level.medianWinPlayTime ? fixed1(*level.medianWinPlayTime) : "-"});
     }

@@ -19,7 +19,8 @@ bool TraceFile::open(const std::string& target) {
     }
     if (!file_) return false;
     engine::setTraceSink([this](const nlohmann::json& line) {
-        const std::string text = line.dump();
+        // The engine hands over valid UTF-8; replacing what is not keeps a line from ever cutting the trace off.
+        const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::fwrite(text.data(), 1, text.size(), file_);
         std::fputc('\n', file_);
         // Each line reaches the file as it happens: a test watching a live window reads it while the game runs.

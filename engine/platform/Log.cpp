@@ -1,5 +1,7 @@
 #include "engine/platform/Log.hpp"
 
+#include "engine/platform/TextSafety.hpp"
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -25,7 +27,12 @@ std::recursive_mutex& lineLock() {
     return lock;
 }
 
-void write(std::string_view line, bool toStderr) {
+void write(std::string_view given, bool toStderr) {
+    // Lines quote what the game was given (paths, file names, stored text): whatever its bytes, the line
+    // goes out as UTF-8, so the trace that keeps it stays readable JSON.
+    std::string repaired;
+    if (!isValidUtf8(given)) repaired = validUtf8(given);
+    const std::string_view line = repaired.empty() ? given : std::string_view(repaired);
     const std::lock_guard<std::recursive_mutex> one(lineLock());
     LogState& s = state();
     if (toStderr) {

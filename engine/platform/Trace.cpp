@@ -1,5 +1,7 @@
 #include "engine/platform/Trace.hpp"
 
+#include "engine/platform/TextSafety.hpp"
+
 #include <cmath>
 
 namespace engine {
@@ -32,6 +34,8 @@ void trace(std::string_view type, nlohmann::json fields) {
     line["time"] = std::round(s.gameTime() * 1e6) / 1e6;
     line["type"] = type;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    // A stored setting, a path or a scene name may hold any bytes: the line carries them as valid UTF-8.
+    makeValidUtf8(line);
     s.sink(line);
 }
 
