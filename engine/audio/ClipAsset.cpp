@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -31,9 +33,30 @@ std::string withoutExtension(const std::string& path) {
     return path;
 }
 
+// Non-finite samples (a float file's NaN would turn the whole mix into NaN) become silence, samples beyond
+// full scale are held at it; the note says how many of each.
+std::string boundSamples(std::vector<float>& samples) {
+    std::size_t notFinite = 0;
+    std::size_t beyond = 0;
+    for (float& s : samples) {
+        if (!std::isfinite(s)) {
+            s = 0.f;
+            ++notFinite;
+        } else if (s > 1.f || s < -1.f) {
+            s = std::clamp(s, -1.f, 1.f);
+            ++beyond;
+        }
+    }
+    std::string note;
+    if (notFinite > 0) note = std::to_string(notFinite) + " samples that are not finite numbers play as silence";
+    if (beyond > 0)
+        note += (note.empty() ? "" : "; ") + std::to_string(beyond) + " samples beyond full scale are held at full scale";
+    return note;
+}
+
 }  // namespace
 
-std::optional<AudioClip> decodeWav(std::span<const std::byte> bytes, std::string* error) {
+std::optional<AudioClip> decodeWav(std::span<const std::byte> bytes, std::string* error, std::string* warning) {
     auto fail = [&](std::string why) -> std::optional<AudioClip> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -48,6 +71,18 @@ std::optional<AudioClip> decodeWav(std::span<const std::byte> bytes, std::string
     if (format.freq <= 0 || format.channels == 0) {
         SDL_FreeWAV(data);
         return fail("the sound has no sample rate or no channels");
+    }
+    if (format.freq < kMinSoundRate || format.freq > kMaxSoundRate) {
+        SDL_FreeWAV(data);
+        return fail("its sample rate of " + std::to_string(format.freq) + " Hz is outside " + std::to_string(kMinSoundRate) +
+                    " to " + std::to_string(kMaxSoundRate) + " Hz");
+    }
+    const std::uint64_t frameBytes = std::uint64_t(SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+    const double seconds = frameBytes == 0 ? 0.0 : double(length / frameBytes) / double(format.freq);
+    if (seconds > kMaxSoundSeconds) {
+        SDL_FreeWAV(data);
+        return fail("it lasts " + std::to_string(int(seconds)) + " s, longer than the " + std::to_string(kMaxSoundSeconds) +
+                    " s a sound may");
     }
 
     if (format.format == AUDIO_S16LSB && format.channels == 1) {
@@ -76,6 +111,7 @@ std::optional<AudioClip> decodeWav(std::span<const std::byte> bytes, std::string
     SDL_FreeAudioStream(stream);
     if (got < 0) return fail(std::string("cannot convert the sound: ") + SDL_GetError());
     samples.resize(static_cast<std::size_t>(got) / sizeof(float));
+    if (std::string note = boundSamples(samples); !note.empty() && warning) *warning = std::move(note);
     return AudioClip{std::move(samples), format.freq};
 }
 
@@ -88,15 +124,17 @@ const AudioClip& audioClipAsset(const std::string& path, std::string* error) {
         std::string why;
         if (safe.empty()) {
             entry.error = "\"" + path + "\" is not a path inside the asset folder";
-        } else if (auto bytes = readAsset(safe + ".wav", &why)) {
+        } else if (auto bytes = readAsset(safe + ".wav", &why, fileLimits::kSound)) {
             const auto* begin = reinterpret_cast<const std::byte*>(bytes->data());
-            if (auto clip = decodeWav(std::span(begin, bytes->size()), &why)) {
+            std::string warning;
+            if (auto clip = decodeWav(std::span(begin, bytes->size()), &why, &warning)) {
                 entry.clip = std::move(*clip);
+                if (!warning.empty()) log(safe + ".wav: " + warning);
             } else {
                 entry.error = safe + ".wav: " + why;
             }
         } else {
-            entry.error = safe + ".wav: " + why;
+            entry.error = why;  // the reader's line names the file
         }
         entry.clip.setName(name);
         found = cache().emplace(name, std::move(entry)).first;
