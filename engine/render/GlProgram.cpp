@@ -1,7 +1,10 @@
 #include "engine/render/GlProgram.hpp"
 
+#include "engine/platform/Log.hpp"
 #include "engine/render/Renderer.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,45 @@ GLuint compile(std::string_view program, GLenum stage, std::string_view source, 
     return shader;
 }
 
+bool isNamePart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether `word` stands in `sources` as a whole name.
+bool namedIn(std::string_view sources, std::string_view word) {
+    for (std::size_t at = sources.find(word); at != std::string_view::npos; at = sources.find(word, at + 1)) {
+        const bool startsWord = at == 0 || !isNamePart(sources[at - 1]);
+        const std::size_t end = at + word.size();
+        if (startsWord && (end == sources.size() || !isNamePart(sources[end]))) return true;
+    }
+    return false;
+}
+
+// Every active attribute and uniform of a program linked from a kept binary is one the sources declare
+// ("uLights[0].colour" counts as "uLights"), and the interface is the one recorded when it was compiled.
+// Anything else is some other program's binary under this program's name.
+std::string interfaceMismatch(GLuint program, std::string_view sources, std::uint64_t recorded) {
+    for (const bool attributes : {true, false}) {
+        GLint count = 0;
+        GLint longest = 0;
+        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTES : GL_ACTIVE_UNIFORMS, &count);
+        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTE_MAX_LENGTH : GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+        std::vector<char> buffer(std::size_t(std::max(longest, 1)) + 1, '\0');
+        for (GLint i = 0; i < count; ++i) {
+            GLsizei length = 0;
+            GLint size = 0;
+            GLenum type = 0;
+            if (attributes) glGetActiveAttrib(program, GLuint(i), GLsizei(buffer.size()), &length, &size, &type, buffer.data());
+            else glGetActiveUniform(program, GLuint(i), GLsizei(buffer.size()), &length, &size, &type, buffer.data());
+            const std::string name(buffer.data(), std::size_t(std::max(length, 0)));
+            const std::string base = name.substr(0, name.find_first_of("[."));
+            if (base.rfind("gl_", 0) == 0) continue;
+            if (!namedIn(sources, base))
+                return std::string(attributes ? "an attribute " : "a uniform ") + name + " its sources do not declare";
+        }
+    }
+    if (ProgramCache::interfaceOf(program) != recorded) return "attributes and uniforms other than those it was kept with";
+    return {};
+}
+
 }  // namespace
 
 GlProgram::GlProgram(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource, bool gles,
@@ -48,21 +90,31 @@ GlProgram::GlProgram(std::string_view name, std::string_view vertexSource, std::
     if (cache) {
         sources = header(gles, GL_VERTEX_SHADER) + std::string(defines) + std::string(vertexSource) + '\0' +
                   header(gles, GL_FRAGMENT_SHADER) + std::string(defines) + std::string(fragmentSource);
-        if (const auto binary = cache->load(name, sources)) {
+        std::string problem;
+        if (const auto binary = cache->load(name, sources, &problem)) {
             id_ = glCreateProgram();
             glProgramBinary(id_, binary->format, binary->bytes.data(), GLsizei(binary->bytes.size()));
             GLint ok = GL_FALSE;
             glGetProgramiv(id_, GL_LINK_STATUS, &ok);
             if (ok == GL_TRUE) {
-                fromCache_ = true;
-                return;
+                const std::string mismatch = interfaceMismatch(id_, sources, binary->interface);
+                if (mismatch.empty()) {
+                    fromCache_ = true;
+                    return;
+                }
+                // Fails closed: a binary that links but is another program would draw every frame wrong.
+                const bool removed = cache->forget(name);
+                log("Renderer: " + cache->fileFor(name).string() + ": the kept " + std::string(name) + " program has " +
+                    mismatch + "; " + (removed ? "removed it and" : "could not remove it;") + " compiled it from its sources");
             }
-            // Refused (the driver changed in a way its strings do not show): built from the sources below,
-            // leaving no error behind for the calls after it.
+            // Refused (the driver changed in a way its strings do not show, or the check above): built from
+            // the sources below, leaving no error behind for the calls after it.
             glDeleteProgram(id_);
             id_ = 0;
             while (glGetError() != GL_NO_ERROR) {
             }
+        } else if (!problem.empty()) {
+            log("Renderer: " + problem + "; compiled the " + std::string(name) + " program from its sources");
         }
     }
     const GLuint vertex = compile(name, GL_VERTEX_SHADER, vertexSource, gles, defines);
@@ -104,6 +156,7 @@ GlProgram::GlProgram(std::string_view name, std::string_view vertexSource, std::
             GLsizei written = 0;
             glGetProgramBinary(id_, length, &written, &binary.format, binary.bytes.data());
             binary.bytes.resize(std::size_t(std::max(written, 0)));
+            binary.interface = ProgramCache::interfaceOf(id_);
             if (!binary.bytes.empty()) cache->store(name, sources, binary);
         }
     }

@@ -1,5 +1,8 @@
 #include "engine/render/ProgramCache.hpp"
 
+#include "engine/platform/CheckedFile.hpp"
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -10,9 +13,10 @@ namespace engine::render_detail {
 
 namespace {
 
-// File layout, little-endian as written by this machine: magic, key, format, size, payload hash, payload.
-constexpr std::array<char, 8> kMagic{'Q', 'V', 'P', 'R', 'O', 'G', '0', '1'};
-constexpr std::size_t kHeaderSize = 8 + 8 + 4 + 4 + 8;
+// File layout, little-endian as written by this machine: magic, key, format, size, payload hash,
+// interface fingerprint, payload.
+constexpr std::array<char, 8> kMagic{'Q', 'V', 'P', 'R', 'O', 'G', '0', '2'};
+constexpr std::size_t kHeaderSize = 8 + 8 + 4 + 4 + 8 + 8;
 // Far beyond any real program; a size field above it is damage, not a program.
 constexpr std::uint32_t kMaxBinary = 64u << 20;
 
@@ -67,29 +71,70 @@ std::string ProgramCache::currentDriver() {
 
 std::filesystem::path ProgramCache::fileFor(std::string_view name) const { return folder_ / (std::string(name) + ".bin"); }
 
-std::uint64_t ProgramCache::keyOf(std::string_view sources) const {
-    // The driver and the sources, with a separator no source holds so that no two pairs run together.
-    return fnv1a(sources, fnv1a(std::string_view("\0", 1), fnv1a(driver_)));
+std::uint64_t ProgramCache::keyOf(std::string_view name, std::string_view sources) const {
+    // The driver, the program's name and its sources, with a separator no source holds so that no two
+    // run together.
+    const std::string_view separator("\0", 1);
+    return fnv1a(sources, fnv1a(separator, fnv1a(name, fnv1a(separator, fnv1a(driver_)))));
 }
 
-std::optional<ProgramCache::Binary> ProgramCache::load(std::string_view name, std::string_view sources) const {
-    std::ifstream in(fileFor(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    char header[kHeaderSize];
-    if (!in.read(header, kHeaderSize)) return std::nullopt;
+std::optional<ProgramCache::Binary> ProgramCache::load(std::string_view name, std::string_view sources,
+                                                       std::string* problem) const {
+    const std::filesystem::path file = fileFor(name);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+    std::string why;
+    const std::optional<std::string> text = readCheckedFile(file, fileLimits::kProgram, &why);
+    if (!text) {
+        if (problem) *problem = why;
+        return std::nullopt;
+    }
+    if (text->size() < kHeaderSize) return std::nullopt;
+    const char* header = text->data();
     if (std::memcmp(header, kMagic.data(), kMagic.size()) != 0) return std::nullopt;
-    if (get<std::uint64_t>(header + 8) != keyOf(sources)) return std::nullopt;
+    if (get<std::uint64_t>(header + 8) != keyOf(name, sources)) return std::nullopt;
     Binary binary;
     binary.format = get<std::uint32_t>(header + 16);
     const auto size = get<std::uint32_t>(header + 20);
     const auto hash = get<std::uint64_t>(header + 24);
+    binary.interface = get<std::uint64_t>(header + 32);
     if (size == 0 || size > kMaxBinary) return std::nullopt;
-    binary.bytes.resize(size);
-    if (!in.read(reinterpret_cast<char*>(binary.bytes.data()), std::streamsize(size))) return std::nullopt;
-    // Nothing may follow: a longer file is not the one this header describes.
-    if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt;
+    // Exactly the payload the header describes: a shorter file is cut off, a longer one is not this one.
+    if (text->size() != kHeaderSize + size) return std::nullopt;
+    binary.bytes.assign(text->begin() + std::ptrdiff_t(kHeaderSize), text->end());
     if (hashBytes(binary.bytes) != hash) return std::nullopt;
     return binary;
+}
+
+bool ProgramCache::forget(std::string_view name) const {
+    std::error_code ec;
+    std::filesystem::remove(fileFor(name), ec);
+    return !ec;
+}
+
+std::uint64_t ProgramCache::interfaceOf(GLuint program) {
+    // Sorted by name, so the driver's order of listing does not matter.
+    std::vector<std::string> entries;
+    GLint longest = 0;
+    GLint count = 0;
+    for (const bool attributes : {true, false}) {
+        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTE_MAX_LENGTH : GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTES : GL_ACTIVE_UNIFORMS, &count);
+        std::vector<char> nameBuffer(std::size_t(std::max(longest, 1)) + 1, '\0');
+        for (GLint i = 0; i < count; ++i) {
+            GLsizei length = 0;
+            GLint size = 0;
+            GLenum type = 0;
+            if (attributes) glGetActiveAttrib(program, GLuint(i), GLsizei(nameBuffer.size()), &length, &size, &type, nameBuffer.data());
+            else glGetActiveUniform(program, GLuint(i), GLsizei(nameBuffer.size()), &length, &size, &type, nameBuffer.data());
+            entries.push_back(std::string(attributes ? "in " : "uniform ") + std::string(nameBuffer.data(), std::size_t(std::max(length, 0))) +
+                              " " + std::to_string(type) + " " + std::to_string(size));
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    std::uint64_t hash = fnv1a("interface");
+    for (const std::string& entry : entries) hash = fnv1a(std::string_view(entry.data(), entry.size() + 1), hash);
+    return hash;
 }
 
 bool ProgramCache::store(std::string_view name, std::string_view sources, const Binary& binary) const {
@@ -99,10 +144,11 @@ bool ProgramCache::store(std::string_view name, std::string_view sources, const 
     if (ec) return false;
     std::string header;
     header.append(kMagic.data(), kMagic.size());
-    put<std::uint64_t>(header, keyOf(sources));
+    put<std::uint64_t>(header, keyOf(name, sources));
     put<std::uint32_t>(header, std::uint32_t(binary.format));
     put<std::uint32_t>(header, std::uint32_t(binary.bytes.size()));
     put<std::uint64_t>(header, hashBytes(binary.bytes));
+    put<std::uint64_t>(header, binary.interface);
     // Written beside the file and renamed over it, so a reader sees the old file or the new one, whole.
     const std::filesystem::path file = fileFor(name);
     std::filesystem::path partial = file;
