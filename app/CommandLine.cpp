@@ -15,6 +15,7 @@ options:
   --frames N          stop after N frames (headless without it: 600 frames after the script's last
                       event; a single frame without a script)
   --script FILE       timed input: {"events": [{"frame": 10, "pointer": "down", "x": 540, "y": 1200}, ...]}
+                      (a file of at most 64 MB; a field or key name it does not know is refused)
   --trace FILE|-      write what happened as JSON Lines
   --data-dir DIR      stored settings and analytics (default: $XDG_DATA_HOME/quorvik)
   --seed N            seed of the random generator

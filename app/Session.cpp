@@ -108,21 +108,44 @@ void callUi(const ScriptEvent& e) {
     }
 }
 
-// Script positions are window pixels, as a real pointer's: they reach the game in its play area's.
-void feedScript(const Script& script, long frame, const engine::PlayArea& area) {
-    for (const ScriptEvent* e : script.at(frame)) {
-        switch (e->kind) {
-            case ScriptEvent::Kind::Pointer: {
-                using Type = engine::PointerEvent::Type;
-                const Type type = e->action == "down" ? Type::Down : e->action == "up" ? Type::Up : Type::Move;
-                engine::input().pushPointer(type, area.toArea(e->position));
-                break;
+// Feeds a script to the game frame by frame. Script positions are window pixels, as a real pointer's:
+// they reach the game in its play area's. Calls act on the level as its start leaves it: a call after
+// StartGame in the same frame would otherwise race the start of play, which sets the power slider from
+// the data folder's stored power and so overrode the script's own ChangePower in one folder and not in
+// another. Such calls are made at the start of the next frame instead, before that frame's events, so a
+// replay means the same in any data folder.
+class ScriptFeed {
+public:
+    explicit ScriptFeed(const Script& script) : script_(script) {}
+
+    void feed(long frame, const engine::PlayArea& area) {
+        for (const ScriptEvent* e : std::exchange(held_, {})) callUi(*e);
+        bool started = false;
+        for (const ScriptEvent* e : script_.at(frame)) {
+            switch (e->kind) {
+                case ScriptEvent::Kind::Pointer: {
+                    using Type = engine::PointerEvent::Type;
+                    const Type type = e->action == "down" ? Type::Down : e->action == "up" ? Type::Up : Type::Move;
+                    engine::input().pushPointer(type, area.toArea(e->position));
+                    break;
+                }
+                case ScriptEvent::Kind::Key: engine::input().pushKey(e->action); break;
+                case ScriptEvent::Kind::Call:
+                    if (started) {
+                        held_.push_back(e);
+                        break;
+                    }
+                    callUi(*e);
+                    started = e->action == "StartGame";
+                    break;
             }
-            case ScriptEvent::Kind::Key: engine::input().pushKey(e->action); break;
-            case ScriptEvent::Kind::Call: callUi(*e); break;
         }
     }
-}
+
+private:
+    const Script& script_;
+    std::vector<const ScriptEvent*> held_;
+};
 
 nlohmann::json endLine() {
     nlohmann::json fields;
@@ -169,15 +192,17 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
     engine::GameLoop loop;
     if (display) loop.setRenderer([&] { display->present(); });
     std::unique_ptr<engine::Display> offscreen;  // opened for the first screenshot of a headless run
+    std::optional<ScriptFeed> feed;
+    if (script) feed.emplace(*script);
     int exitCode = 0;
     for (long frame = first;; ++frame) {
         if (options.frames && frame > *options.frames) break;
         engine::input().beginFrame();
-        if (script) {
+        if (feed) {
             const engine::PlayArea area =
                 display ? display->playArea() : engine::fitPlayArea(options.width, options.height, kPlayAspect);
-            if (frame == 1) feedScript(*script, 0, area);
-            feedScript(*script, frame, area);
+            if (frame == 1) feed->feed(0, area);
+            feed->feed(frame, area);
         }
         double realSeconds = kHeadlessFrame;
         if (display && !display->pollEvents(realSeconds)) break;

@@ -1,14 +1,20 @@
 #include "engine/scene/JsonText.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
 
 // Builds the tree as the library's own parser would, but knows at every moment where it is, so an
-// error can name the path, and refuses to open a container past the depth limit.
+// error can name the path, and refuses to open a container past the depth limit. With a streamed list,
+// the root object's list of that name is never built: each element goes to the callback once read.
 class TrackedTree {
 public:
+    TrackedTree() = default;
+    TrackedTree(std::string streamedKey, const JsonElementReader* onElement)
+        : streamedKey_(std::move(streamedKey)), onElement_(onElement) {}
+
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
     using number_float_t = Json::number_float_t;
@@ -46,7 +52,7 @@ public:
         for (size_t i = 0; i < open_.size(); ++i) {
             const Frame& f = open_[i];
             // An outer list's current element is its last one; the innermost list's is the next one.
-            const size_t index = f.value->size() - (i + 1 < open_.size() ? 1 : 0);
+            const size_t index = f.count - (i + 1 < open_.size() ? 1 : 0);
             if (f.value->is_object()) p += (p.empty() ? "" : ".") + f.key;
             else p += "[" + std::to_string(index) + "]";
         }
@@ -57,6 +63,8 @@ private:
     struct Frame {
         Json* value;
         std::string key;
+        size_t count = 0;       // a list's elements so far
+        bool streamed = false;  // the list whose elements go to the callback
     };
 
     Json* put(Json v) {
@@ -66,6 +74,11 @@ private:
         }
         Frame& f = open_.back();
         if (f.value->is_object()) return &((*f.value)[f.key] = std::move(v));
+        ++f.count;
+        if (f.streamed && !v.is_structured()) {
+            (*onElement_)(v, f.count - 1);
+            return &scratch_;
+        }
         f.value->push_back(std::move(v));
         return &f.value->back();
     }
@@ -74,24 +87,33 @@ private:
             error_ = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels of lists and objects";
             return false;
         }
+        const bool streamed = onElement_ && container.is_array() && open_.size() == 1 && open_[0].value->is_object() &&
+                              open_[0].key == streamedKey_;
         Json* placed = put(std::move(container));
-        open_.push_back({placed, {}});
+        open_.push_back({placed, {}, 0, streamed});
         return true;
     }
     bool close() {
         open_.pop_back();
+        if (!open_.empty() && open_.back().streamed) {
+            // An element of the streamed list is whole: handed over, then dropped.
+            Frame& list = open_.back();
+            (*onElement_)(list.value->back(), list.count - 1);
+            list.value->clear();
+        }
         return true;
     }
 
     Json root_;
+    Json scratch_;
     std::vector<Frame> open_;
     std::string error_;
+    std::string streamedKey_;
+    const JsonElementReader* onElement_ = nullptr;
 };
 
-}  // namespace
-
-Json parseJsonText(const std::string& text, const std::string& file) {
-    TrackedTree tree;
+// Runs the parse; throws LoadError naming the file and the path where it stopped.
+Json parseTracked(TrackedTree& tree, const std::string& text, const std::string& file) {
     bool ok = false;
     try {
         ok = Json::sax_parse(text, &tree);
@@ -103,6 +125,19 @@ Json parseJsonText(const std::string& text, const std::string& file) {
         throw LoadError(file + ": " + (path.empty() ? "" : path + ": ") + tree.error());
     }
     return std::move(tree.root());
+}
+
+}  // namespace
+
+Json parseJsonText(const std::string& text, const std::string& file) {
+    TrackedTree tree;
+    return parseTracked(tree, text, file);
+}
+
+Json parseJsonTextStreaming(const std::string& text, const std::string& file, const std::string& listKey,
+                            const JsonElementReader& onElement) {
+    TrackedTree tree(listKey, &onElement);
+    return parseTracked(tree, text, file);
 }
 
 }  // namespace engine

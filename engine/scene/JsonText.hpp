@@ -5,6 +5,8 @@
 
 #include "engine/scene/Reflection.hpp"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -14,5 +16,15 @@ constexpr int kMaxJsonDepth = 128;
 
 // Throws LoadError "file: path: what" on bad syntax, a number out of range (1e400) or too deep nesting.
 Json parseJsonText(const std::string& text, const std::string& file);
+
+// Takes one element of a streamed list with its index; may throw LoadError to stop the reading.
+using JsonElementReader = std::function<void(Json& element, std::size_t index)>;
+
+// As parseJsonText, for an object holding one long list (a script's "events"): the root object's field
+// `listKey`, when it is a list, is never built whole. Each of its elements is handed to `onElement` as
+// soon as it is read and dropped after, so reading takes memory for one element, not for the list. The
+// returned tree holds the object's other fields, and an empty list in that field's place.
+Json parseJsonTextStreaming(const std::string& text, const std::string& file, const std::string& listKey,
+                            const JsonElementReader& onElement);
 
 }  // namespace engine
