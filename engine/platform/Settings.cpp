@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -85,11 +87,58 @@ struct SettingsStore::Impl {
     sqlite::Database db;
     std::optional<std::filesystem::path> file;
     std::unique_ptr<store::WalCheckpointer> checkpointer;  // declared after db: stops before db closes
-    bool warnedBusy = false;
     bool warnedRead = false;
+    // Meant to be a file, but the settings live in memory (the file could not be used).
+    bool fallback = false;
+    // Changes another program's lock kept from the file, by key (nothing: deleted). Reads see them
+    // first, so the session goes on with what the player did; the next write that gets through saves them.
+    std::map<std::string, std::optional<SettingValue>, std::less<>> unsaved;
 
-    explicit Impl(store::OpenedStore opened) : db(std::move(opened.db)), file(std::move(opened.file)) {
+    Impl(store::OpenedStore opened, bool forDataDir)
+        : db(std::move(opened.db)), file(std::move(opened.file)), fallback(forDataDir && !file) {
         if (file) checkpointer = std::make_unique<store::WalCheckpointer>(db.handle(), *file);
+    }
+
+    // The change kept in memory for `key`, if there is one.
+    const std::optional<SettingValue>* unsavedValue(std::string_view key) const {
+        const auto found = unsaved.find(key);
+        return found == unsaved.end() ? nullptr : &found->second;
+    }
+
+    int upsert(std::string_view key, const SettingValue& value) {
+        auto q = db.query(kUpsert);
+        q.bind(1, key).bind(2, settingTypeName(static_cast<SettingType>(value.index())));
+        std::visit([&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>) q.bind(3, static_cast<std::int64_t>(v));
+            else if constexpr (std::is_same_v<T, float>) q.bind(3, static_cast<double>(v));
+            else q.bind(3, std::string_view(v));
+        }, value);
+        return q.run();
+    }
+
+    int erase(std::string_view key) {
+        auto q = db.query("DELETE FROM settings WHERE key = ?1");
+        q.bind(1, key);
+        return q.run();
+    }
+
+    // Writes the changes kept in memory, in one transaction. False while the file is still locked.
+    bool saveUnsaved() {
+        if (unsaved.empty() || !file) return true;
+        int rc = db.exec("BEGIN IMMEDIATE");
+        for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) {
+            rc = it->second ? upsert(it->first, *it->second) : erase(it->first);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_OK) rc = db.exec("COMMIT");
+        if (rc != SQLITE_OK) {
+            db.exec("ROLLBACK");
+            return false;
+        }
+        log(where() + ": the " + std::to_string(unsaved.size()) + " changes kept in memory while the file was locked are saved");
+        unsaved.clear();
+        return true;
     }
 
     std::string where() const { return file ? file->string() : std::string("in-memory settings"); }
@@ -115,22 +164,24 @@ struct SettingsStore::Impl {
         log(where() + ": " + doing + " failed: " + db.errorMessage() + "; stored values read as their defaults");
     }
 
-    // Runs one write (its own transaction). A locked file loses this one change; a file that stops taking
-    // writes altogether is swapped for an in-memory copy, so the session keeps what the player does.
-    template <typename Write>
-    bool write(std::string_view verb, std::optional<std::string_view> key, Write writeOnce) {
-        int rc = writeOnce();
+    // Runs one write (its own transaction). A file locked by another program keeps this change from the
+    // file: it is said every time, and `keep` puts it among the changes kept in memory for the session. A
+    // file that stops taking writes altogether is swapped for an in-memory copy, so the session keeps what
+    // the player does.
+    template <typename Write, typename Keep>
+    bool write(std::string_view verb, std::optional<std::string_view> key, Write writeOnce, Keep keep) {
+        // Changes kept from a locked file go first, so that this one does not land before older ones.
+        int rc = saveUnsaved() ? writeOnce() : SQLITE_BUSY;
         if (rc == SQLITE_DONE) {
-            warnedBusy = false;
+            if (key) unsaved.erase(std::string(*key));
             if (checkpointer)
                 if (auto error = checkpointer->takeError()) log(*error);
             return true;
         }
         if (sqlite::isBusy(rc)) {
-            if (!warnedBusy)
-                log(where() + ": " + describe(verb, key) + " failed: " + db.errorMessage() +
-                    " (another program holds the file); the change was not saved");
-            warnedBusy = true;
+            keep();
+            log(where() + ": " + describe(verb, key) + " failed: " + db.errorMessage() + " (another program holds the file); the change is kept for this session only, and saved once the "
+                "file takes writes again");
             return false;
         }
         if (!file) {
@@ -143,6 +194,10 @@ struct SettingsStore::Impl {
         store::OpenedStore moved = store::moveToMemory(settingsKind(), db);
         db = std::move(moved.db);
         file.reset();
+        fallback = true;
+        // What was kept from the locked file goes into the copy, which now stands for it.
+        for (const auto& [k, v] : unsaved) v ? upsert(k, *v) : erase(k);
+        unsaved.clear();
         rc = writeOnce();
         if (rc == SQLITE_DONE) return true;
         // The copy carried the file's damage along (a table its quick check passed but a write trips
@@ -169,20 +224,31 @@ struct SettingsStore::Impl {
         return std::move(fresh.db);
     }
 
+    bool set(std::string_view key, const SettingValue& value) {
+        return write("storing", key, [&] { return upsert(key, value); }, [&] { unsaved[std::string(key)] = value; });
+    }
+
+    // The stored value of `key` as a reader sees it (the kept change first), or nothing.
     template <typename T>
-    bool set(std::string_view key, SettingType type, const T& value) {
-        return write("storing", key, [&] {
-            auto q = db.query(kUpsert);
-            q.bind(1, key).bind(2, settingTypeName(type)).bind(3, value);
-            return q.run();
+    std::optional<T> current(std::string_view key, SettingType type) {
+        if (const auto* kept = unsavedValue(key)) {
+            if (*kept && (*kept)->index() == static_cast<std::size_t>(type)) return std::get<T>(**kept);
+            return std::nullopt;
+        }
+        std::optional<T> result;
+        readValue(key, type, [&](const sqlite::Query& q) {
+            if constexpr (std::is_same_v<T, int>) result = clampToInt(q.integer(0));
+            else if constexpr (std::is_same_v<T, float>) result = floatFrom(q, 0);
+            else result = q.text(0);
         });
+        return result;
     }
 };
 
-SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>(store::openMemoryStore(settingsKind()))) {}
+SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>(store::openMemoryStore(settingsKind()), false)) {}
 
 SettingsStore::SettingsStore(const std::filesystem::path& dataDir)
-    : impl_(std::make_unique<Impl>(store::openStore(settingsKind(), dataDir))) {}
+    : impl_(std::make_unique<Impl>(store::openStore(settingsKind(), dataDir), true)) {}
 
 SettingsStore::~SettingsStore() = default;
 SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
@@ -190,38 +256,32 @@ SettingsStore& SettingsStore::operator=(SettingsStore&&) noexcept = default;
 
 int SettingsStore::getInt(std::string_view key, int fallback) const {
     std::lock_guard lock(impl_->mutex);
-    int result = fallback;
-    impl_->readValue(key, SettingType::Int, [&](const sqlite::Query& q) { result = clampToInt(q.integer(0)); });
-    return result;
+    return impl_->current<int>(key, SettingType::Int).value_or(fallback);
 }
 
 float SettingsStore::getFloat(std::string_view key, float fallback) const {
     std::lock_guard lock(impl_->mutex);
-    float result = fallback;
-    impl_->readValue(key, SettingType::Float, [&](const sqlite::Query& q) { result = floatFrom(q, 0); });
-    return result;
+    return impl_->current<float>(key, SettingType::Float).value_or(fallback);
 }
 
 std::string SettingsStore::getString(std::string_view key, std::string_view fallback) const {
     std::lock_guard lock(impl_->mutex);
-    std::string result(fallback);
-    impl_->readValue(key, SettingType::String, [&](const sqlite::Query& q) { result = q.text(0); });
-    return result;
+    return impl_->current<std::string>(key, SettingType::String).value_or(std::string(fallback));
 }
 
 bool SettingsStore::setInt(std::string_view key, int value) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->set(key, SettingType::Int, static_cast<std::int64_t>(value));
+    return impl_->set(key, value);
 }
 
 bool SettingsStore::setFloat(std::string_view key, float value) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->set(key, SettingType::Float, static_cast<double>(value));
+    return impl_->set(key, value);
 }
 
 bool SettingsStore::setString(std::string_view key, std::string_view value) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->set(key, SettingType::String, value);
+    return impl_->set(key, std::string(value));
 }
 
 std::optional<int> SettingsStore::updateInt(std::string_view key, int fallback, const std::function<int(int)>& change) {
@@ -251,6 +311,10 @@ std::optional<int> SettingsStore::updateInt(std::string_view key, int fallback, 
         }
         db.exec("ROLLBACK");
         return rc;
+    }, [&] {
+        // Kept for the session from what it reads now, so a counter still counts within it.
+        stored = change(impl_->current<int>(key, SettingType::Int).value_or(fallback));
+        impl_->unsaved[std::string(key)] = stored;
     });
     if (!ok) return std::nullopt;
     return stored;
@@ -258,6 +322,7 @@ std::optional<int> SettingsStore::updateInt(std::string_view key, int fallback, 
 
 bool SettingsStore::hasKey(std::string_view key) const {
     std::lock_guard lock(impl_->mutex);
+    if (const auto* kept = impl_->unsavedValue(key)) return kept->has_value();
     auto q = impl_->db.query("SELECT 1 FROM settings WHERE key = ?1");
     q.bind(1, key);
     const int rc = q.step();
@@ -267,20 +332,30 @@ bool SettingsStore::hasKey(std::string_view key) const {
 
 bool SettingsStore::deleteKey(std::string_view key) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->write("deleting", key, [&] {
-        auto q = impl_->db.query("DELETE FROM settings WHERE key = ?1");
-        q.bind(1, key);
-        return q.run();
-    });
+    return impl_->write("deleting", key, [&] { return impl_->erase(key); },
+                        [&] { impl_->unsaved[std::string(key)] = std::nullopt; });
 }
 
 bool SettingsStore::deleteAll() {
     std::lock_guard lock(impl_->mutex);
-    return impl_->write("deleting every setting", std::nullopt, [&] { return impl_->db.query("DELETE FROM settings").run(); });
+    return impl_->write("deleting every setting", std::nullopt, [&] { return impl_->db.query("DELETE FROM settings").run(); },
+                        [&] {
+                            // Every key read as deleted for the session, the stored ones and the kept ones.
+                            for (const SettingEntry& entry : entriesLocked()) impl_->unsaved[entry.key] = std::nullopt;
+                        });
 }
 
 std::vector<SettingEntry> SettingsStore::entries() const {
     std::lock_guard lock(impl_->mutex);
+    return entriesLocked();
+}
+
+bool SettingsStore::keepsChangesOnlyInMemory() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->fallback || !impl_->unsaved.empty();
+}
+
+std::vector<SettingEntry> SettingsStore::entriesLocked() const {
     std::vector<SettingEntry> out;
     auto q = impl_->db.query("SELECT key, type, value FROM settings ORDER BY key");
     int rc = SQLITE_OK;
@@ -294,6 +369,16 @@ std::vector<SettingEntry> SettingsStore::entries() const {
         }
     }
     if (rc != SQLITE_DONE) impl_->readFailed("listing the settings");
+    if (impl_->unsaved.empty()) return out;
+    // The changes kept in memory stand in for what the file holds.
+    std::map<std::string, SettingValue> merged;
+    for (SettingEntry& entry : out) merged.emplace(std::move(entry.key), std::move(entry.value));
+    for (const auto& [key, value] : impl_->unsaved) {
+        if (value) merged[key] = *value;
+        else merged.erase(key);
+    }
+    out.clear();
+    for (auto& [key, value] : merged) out.push_back({key, std::move(value)});
     return out;
 }
 

@@ -52,7 +52,9 @@ public:
     std::string getString(std::string_view key, std::string_view fallback = {}) const;
 
     // A set replaces the key whatever type it had. Returns false only when the value could not be stored
-    // (the file stayed locked by another program for seconds); the reason has been logged.
+    // (the file stayed locked by another program for seconds); the reason has been logged, and the value
+    // is kept in memory: reads give it for the rest of the session, and the next write that gets through
+    // saves it.
     bool setInt(std::string_view key, int value);
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
@@ -72,7 +74,13 @@ public:
     // The file behind the store; empty while it lives in memory.
     std::optional<std::filesystem::path> file() const;
 
+    // Whether some of what the player did lives only in this session: the store for a data folder fell
+    // back to memory, or a locked file kept changes from being saved.
+    bool keepsChangesOnlyInMemory() const;
+
 private:
+    std::vector<SettingEntry> entriesLocked() const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,6 @@
 #include "engine/platform/StoreFile.hpp"
 
+#include "engine/platform/CheckedFile.hpp"
 #include "engine/platform/Log.hpp"
 
 #include <fcntl.h>
@@ -190,8 +191,12 @@ Attempt attemptOnce(const StoreKind& kind, const fs::path& file, bool dirWritabl
         return a;
     }
     if (!dirWritable || a.db.isReadOnly()) {
-        a.outcome = Outcome::CannotWrite;
-        a.what = "the file is read-only";
+        // SQLite opens a file read-only on its own when its header names a format version it does not
+        // write: in a file the player may write, that is a damaged header, not a read-only file.
+        const bool headerSays = dirWritable && ::access(file.c_str(), W_OK) == 0;
+        a.outcome = headerSays ? Outcome::Bad : Outcome::CannotWrite;
+        a.what = headerSays ? "has a damaged header (SQLite will only read it, though the file may be written)"
+                            : "the file is read-only";
         return a;
     }
 
@@ -327,9 +332,9 @@ void clearSideObstacles(const fs::path& file) {
 // What the store file says on its own, with the log beside it left out: its bytes are read into memory
 // as a database in rollback mode, so nothing on disk is touched.
 Verdict verdictWithoutLog(const StoreKind& kind, const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Verdict::Failed;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<std::string> read = readCheckedFile(file, fileLimits::kStore);
+    if (!read) return Verdict::Failed;
+    std::string bytes = std::move(*read);
     if (bytes.empty()) return Verdict::Fresh;
     if (bytes.size() < 100) return Verdict::Bad;
     bytes[18] = bytes[19] = 1;  // the header's write and read versions: 1 is rollback mode, 2 is WAL
@@ -353,13 +358,56 @@ int copyInto(sqlite::Database& to, sqlite::Database& from) {
     return stepped == SQLITE_DONE ? finished : stepped;
 }
 
+// Whether a write to `db` goes through: a page copy carries the file's header along, and a header that
+// makes SQLite read only would make the in-memory copy refuse every write as well.
+bool takesWrites(sqlite::Database& db) {
+    if (db.exec("SAVEPOINT probe") != SQLITE_OK) return false;
+    const int rc = db.exec("CREATE TABLE quorvik_write_probe(x)");
+    db.exec("ROLLBACK TO probe");
+    db.exec("RELEASE probe");
+    return rc == SQLITE_OK;
+}
+
+// Copies the rows of every table of the store, value by value, into `to` (a store of the same kind);
+// rows that cannot be read are left behind. The number of rows copied.
+int copyRows(const StoreKind& kind, sqlite::Database& from, sqlite::Database& to) {
+    int copied = 0;
+    for (const TableLayout& table : kind.tables) {
+        std::string columns;
+        std::string places;
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            columns += (i ? ", " : "") + std::string(table.columns[i]);
+            places += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        const std::string select = "SELECT " + columns + " FROM " + std::string(table.name);
+        const std::string insert = "INSERT OR REPLACE INTO " + std::string(table.name) + "(" + columns + ") VALUES (" + places + ")";
+        sqlite3_stmt* read = nullptr;
+        sqlite3_stmt* write = nullptr;
+        if (sqlite3_prepare_v2(from.handle(), select.c_str(), -1, &read, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(to.handle(), insert.c_str(), -1, &write, nullptr) == SQLITE_OK) {
+            to.exec("BEGIN");
+            while (sqlite3_step(read) == SQLITE_ROW) {
+                for (int c = 0; c < int(table.columns.size()); ++c) sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+                if (sqlite3_step(write) == SQLITE_DONE) ++copied;
+                sqlite3_reset(write);
+            }
+            to.exec("COMMIT");
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+    }
+    return copied;
+}
+
 OpenedStore memoryCopyOf(const StoreKind& kind, sqlite::Database& from) {
     OpenedStore store;
     if (store.db.open(":memory:", kFileFlags, nullptr) == SQLITE_OK && copyInto(store.db, from) == SQLITE_OK) {
         const Check check = inspect(kind, store.db);
-        if (check.verdict == Verdict::Ours) return store;
+        if (check.verdict == Verdict::Ours && takesWrites(store.db)) return store;
     }
-    return openMemoryStore(kind);
+    OpenedStore fresh = openMemoryStore(kind);
+    if (fresh.db.isOpen()) copyRows(kind, from, fresh.db);
+    return fresh;
 }
 
 std::string inMemoryNote(const StoreKind& kind) {
@@ -523,8 +571,13 @@ OpenedStore openStore(const StoreKind& kind, const fs::path& dataDir) {
             }
             Attempt second = attemptOpen(kind, file, dirWritable);
             if (second.outcome == Outcome::Open) {
+                // What the set-aside file still gives to a reader (all of it, when only its header was
+                // damaged) goes on in the fresh one: the player's progress survives the repair.
+                int carried = 0;
+                if (auto readable = openForReading(kind, *kept, nullptr)) carried = copyRows(kind, *readable, second.db);
                 log(file.string() + ": " + first.what + "; kept it as " + kept->filename().string() +
-                    " and started with fresh " + std::string(kind.contents));
+                    (carried > 0 ? " and carried its " + std::to_string(carried) + " rows over into a fresh file"
+                                 : " and started with fresh " + std::string(kind.contents)));
                 return {std::move(second.db), file};
             }
             second.db.close();

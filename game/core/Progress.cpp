@@ -39,6 +39,8 @@ int Progress::StepSkin(const std::function<int(int current)>& next) {
     return engine::settings().updateInt(kCurrentSkin, 0, next).value_or(CurrentSkin());
 }
 
+bool Progress::KeptForThisSessionOnly() { return engine::settings().keepsChangesOnlyInMemory(); }
+
 int Progress::GameStartTimes() { return engine::settings().getInt(kGameStartTimes, 0); }
 void Progress::GameStartTimes(int value) { engine::settings().setInt(kGameStartTimes, value); }
 int Progress::Money() { return engine::settings().getInt(kMoney, 0); }

@@ -25,6 +25,9 @@ public:
     static int AdvanceLevel(int levelCount);
     // The stored skin moved by `step` with `next(current, step)` in one transaction, as the counters above.
     static int StepSkin(const std::function<int(int current)>& next);
+    // Whether the progress made in this session is kept for it only: the stored settings could not be
+    // written (a folder that cannot be written, another program holding the file).
+    static bool KeptForThisSessionOnly();
     static int GameStartTimes();
     static void GameStartTimes(int value);
     static int Money();

@@ -1,5 +1,7 @@
 #include "game/flow/WinSystem.hpp"
 
+#include "engine/platform/Log.hpp"
+
 #include "game/core/Progress.hpp"
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
@@ -15,6 +17,9 @@ void WinSystem::run() {
     Progress::AddWin();
     // The saved level moves on at the moment of the win; the next-level button only loads it.
     Progress::AdvanceLevel(Static->Levels ? static_cast<int>(Static->Levels->Scenes.size()) : 0);
+    // Said at every win it concerns: the store's own lines name the file and why.
+    if (Progress::KeptForThisSessionOnly())
+        engine::log("WinEvent: this win could not be saved; it counts for this session only");
     if (Scene->Confetti) Scene->Confetti->setActive(true);
     GameSounds::Play(GameSounds::Cue::Win);
     World->newEntity().get<ChangeGameStateEvent>().State = GameState::Win;

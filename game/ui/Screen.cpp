@@ -21,7 +21,9 @@ void GameScreen::describe(engine::Describe<GameScreen>& d) {
 
 // --- WinScreen --------------------------------------------------------------------------------------
 
-void WinScreen::describe(engine::Describe<WinScreen>& d) { d.field("CanvasGroup", &WinScreen::CanvasGroup); }
+void WinScreen::describe(engine::Describe<WinScreen>& d) {
+    d.field("CanvasGroup", &WinScreen::CanvasGroup).field("SaveNote", &WinScreen::SaveNote);
+}
 
 namespace {
 // Fades a canvas group's alpha. The tween holds the group by reference and stops touching it once
@@ -39,6 +41,7 @@ engine::TweenHandle fadeAlpha(engine::CanvasGroup& group, float end, float durat
 
 void WinScreen::Show() {
     object().setActive(true);
+    if (SaveNote) SaveNote->setActive(Progress::KeptForThisSessionOnly());
     if (!CanvasGroup) return;
     const StaticData* data = engine::services().get<StaticData>();
     CanvasGroup->setAlpha(0.f);

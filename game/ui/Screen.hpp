@@ -46,6 +46,8 @@ public:
 class WinScreen : public Screen {
 public:
     engine::Ref<engine::CanvasGroup> CanvasGroup;
+    // Shown when the win could not be saved (the progress counts for this session only).
+    engine::Ref<engine::SceneObject> SaveNote;
 
     void Show() override;
     void Hide() override;
