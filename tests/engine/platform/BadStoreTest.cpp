@@ -404,3 +404,90 @@ TEST(BadStore, AFileThatStopsTakingWritesMidSessionLeavesTheSessionInMemory) {
     EXPECT_EQ(platform_test::integrityCheck(file), "ok");
     EXPECT_EQ(engine::SettingsStore(dir).getInt("before"), 1);
 }
+
+// Another program takes the write lock of an open store for a while: each lost write is said, the session
+// reads what it wrote (the level goes on, the wins count), and the next write after the lock is gone saves
+// every kept change to the file.
+TEST(BadStore, WritesKeptFromALockedFileAreSaidEveryTimeReadBackAndSavedAfter) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    engine::SettingsStore store(dir);
+    ASSERT_TRUE(store.file().has_value());
+    ASSERT_TRUE(store.setInt("CurrentLevel", 4));
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const char status = rc == SQLITE_OK ? 'y' : 'n';
+        platform_test::writeAll(ready[1], std::string_view(&status, 1));
+        char done = 0;
+        if (::read(release[0], &done, 1) != 1) ::_exit(2);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    char status = 0;
+    ASSERT_EQ(::read(ready[0], &status, 1), 1);
+    ASSERT_EQ(status, 'y');
+    {
+        LogCapture logs;
+        EXPECT_FALSE(store.updateInt("Wins", 0, [](int w) { return w + 1; }));
+        EXPECT_FALSE(store.updateInt("CurrentLevel", 0, [](int l) { return l + 1; }));
+        EXPECT_FALSE(store.setString("name", "player"));
+        EXPECT_EQ(store.getInt("Wins"), 1) << "the session keeps its win";
+        EXPECT_EQ(store.getInt("CurrentLevel"), 5) << "and plays the next level";
+        EXPECT_TRUE(store.keepsChangesOnlyInMemory());
+        EXPECT_THAT(store.entries(), ::testing::Contains(engine::SettingEntry{"Wins", 1}));
+        ASSERT_THAT(logs.lines(), SizeIs(3)) << "every lost write is said";
+        for (const std::string& line : logs.lines()) {
+            EXPECT_THAT(line, HasSubstr(file.string()));
+            EXPECT_THAT(line, HasSubstr("kept for this session only"));
+        }
+    }
+    platform_test::writeAll(release[1], "x");
+    int exitStatus = 0;
+    ::waitpid(pid, &exitStatus, 0);
+    {
+        LogCapture logs;
+        EXPECT_TRUE(store.setInt("CurrentSkin", 2));
+        EXPECT_FALSE(store.keepsChangesOnlyInMemory());
+        EXPECT_THAT(logs.lines(), ::testing::ElementsAre(HasSubstr("changes kept in memory while the file was locked are saved")));
+    }
+    const engine::SettingsStore again(dir);
+    EXPECT_EQ(again.getInt("Wins"), 1);
+    EXPECT_EQ(again.getInt("CurrentLevel"), 5);
+    EXPECT_EQ(again.getString("name"), "player");
+    EXPECT_EQ(again.getInt("CurrentSkin"), 2);
+}
+
+// One flipped bit in the header's format version makes SQLite open a writable file read only (and an
+// in-memory copy of its pages refused every write): the file is set aside, what it holds goes on in a
+// fresh file, and writes work.
+TEST(BadStore, AFileWhoseHeaderMakesItReadOnlyIsSetAsideAndItsSettingsCarriedOver) {
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    {
+        engine::SettingsStore store(dir);
+        store.setInt("Wins", 3);
+        store.setInt("CurrentLevel", 7);
+    }
+    std::string bytes = platform_test::readFile(file);
+    ASSERT_GE(bytes.size(), 100u);
+    bytes[18] = char(bytes[18] ^ 0x01);  // the write format version: 2 (WAL) becomes 3
+    platform_test::writeFile(file, bytes);
+    LogCapture logs;
+    engine::SettingsStore store(dir);
+    EXPECT_TRUE(store.file().has_value());
+    EXPECT_EQ(store.getInt("Wins"), 3);
+    EXPECT_TRUE(store.setInt("Wins", 4));
+    EXPECT_EQ(engine::SettingsStore(dir).getInt("CurrentLevel"), 7);
+    ASSERT_THAT(logs.lines(), SizeIs(1));
+    EXPECT_THAT(logs.lines()[0], HasSubstr("has a damaged header"));
+    EXPECT_THAT(logs.lines()[0], HasSubstr("carried its 2 rows over"));
+    EXPECT_THAT(platform_test::namesStartingWith(dir, "settings.db.bad-"), ::testing::Not(IsEmpty()));
+}
