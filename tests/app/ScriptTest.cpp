@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 using Quorvik::app::formatScript;
 using Quorvik::app::parseScript;
@@ -39,7 +41,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"FrameAtTheEndOfTime", R"({"events": [{"frame": 9223372036854775807, "key": "T"}]})",
                   "events[0].frame: expected a frame number from 0 to 1000000"},
         BadScript{"FrameBeyondALong", R"({"events": [{"frame": 18446744073709551615, "key": "T"}]})",
-                  "events[0].frame: expected a frame number from 0 to 1000000"}),
+                  "events[0].frame: expected a frame number from 0 to 1000000"},
+        // A name the reader does not know is refused, never run as if it were not there.
+        BadScript{"UnknownKeyName", R"({"events": [{"frame": 3, "key": "T"}, {"frame": 4, "key": "F13x"}]})",
+                  "events[1].key: no key is named \"F13x\" (one character, or a key name such as Space"},
+        BadScript{"MisspeltPointerField", R"({"events": [{"frame": 3, "pointer": "down", "x": 5, "y": 6, "preasure": 1}]})",
+                  "events[0].preasure: not a field of a pointer event (its fields are frame, pointer, x, y)"},
+        BadScript{"MisspeltCallField", R"({"events": [{"frame": 3, "call": "ChangePower", "value": 40, "valeu": 60}]})",
+                  "events[0].valeu: not a field of a call event (its fields are frame, call, value)"},
+        BadScript{"FieldOfAnotherKind", R"({"events": [{"frame": 3, "key": "T", "x": 5}]})",
+                  "events[0].x: not a field of a key event (its fields are frame, key)"},
+        BadScript{"TwoKindsInOneEvent", R"({"events": [{"frame": 3, "key": "T", "call": "StartGame"}]})",
+                  "events[0]: an event is one of \"pointer\", \"call\" or \"key\", not several"},
+        BadScript{"UnknownTopLevelField", R"({"events": [{"frame": 3, "key": "T"}], "evnets": []})",
+                  "evnets: not a field of a script (its one field is events)"},
+        BadScript{"ErrorAfterManyEvents", R"({"events": [{"frame": 1, "key": "T"}, {"frame": 2, "key": "T"}, {"frame": 3, "pointer": "sideways", "x": 1, "y": 2}]})",
+                  "events[2].pointer: expected \"down\", \"move\" or \"up\", found \"sideways\""},
+        BadScript{"SyntaxErrorInsideAnEvent", R"({"events": [{"frame": 1, "key": "T"}, {"frame": 2, "key": }]})",
+                  "events[1].key: not valid JSON"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Values at the edges of what is accepted survive a write and a read unchanged, bit for bit.
@@ -64,6 +83,20 @@ TEST(Script, ExtremeValuesRoundTrip) {
         EXPECT_EQ(std::memcmp(&a.position, &b.position, sizeof a.position), 0) << i;
         EXPECT_EQ(a.value, b.value) << i;
     }
+}
+
+// The events list is read one event at a time: events out of frame order come back sorted (stably), and
+// key names are those the window reports, in any case.
+TEST(Script, EventsAreReadInFrameOrderAndKeyNamesAsTheWindowGivesThem) {
+    std::string error;
+    const auto script = parseScript(R"({"events": [
+      {"frame": 9, "key": "space"}, {"frame": 2, "key": "Escape"}, {"frame": 9, "key": "F1"},
+      {"frame": 2, "call": "StartGame"}, {"frame": 5, "key": "t"}]})", "order.json", error);
+    ASSERT_TRUE(script) << error;
+    std::vector<std::pair<long, std::string>> seen;
+    for (const auto& e : script->events) seen.emplace_back(e.frame, e.action);
+    const std::vector<std::pair<long, std::string>> expected{{2, "Escape"}, {2, "StartGame"}, {5, "t"}, {9, "space"}, {9, "F1"}};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

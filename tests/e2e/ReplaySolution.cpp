@@ -1,7 +1,8 @@
 // Replays a winning script of a shipped level with the real executable, headless, as a fresh player
 // (a new data directory), and checks from the trace that the level loaded, balls were thrown, the
-// state reached Win and the win view took over the camera, once.
-//   e2e_replay <quorvik> <script> <level>
+// state reached Win and the win view took over the camera, once. With a stored power, a first run
+// stores that power for the level in the data directory: the plan must win all the same.
+//   e2e_replay <quorvik> <script> <level> [stored power]
 #include "ProcessSupport.hpp"
 
 #include <nlohmann/json.hpp>
@@ -29,8 +30,8 @@ constexpr long kSettleFrames = 60 * 15;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: e2e_replay <quorvik> <script> <level>\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: e2e_replay <quorvik> <script> <level> [stored power]\n";
         return 2;
     }
     const std::string quorvik = argv[1];
@@ -50,6 +51,14 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("quorvik-replay-" + std::to_string(rd()));
     fs::create_directories(dir);
     const fs::path trace = dir / "trace.jsonl";
+    if (argc == 5) {
+        // The player once set another power on this level: it is what the data folder holds.
+        const fs::path store = dir / "store-power.json";
+        std::ofstream(store) << R"({"events": [{"frame": 2, "call": "StartGame"}, {"frame": 4, "call": "ChangePower", "value": )"
+                             << argv[4] << "}]}";
+        run("'" + quorvik + "' --headless --scene " + level + " --frames 10 --script '" + store.string() +
+            "' --data-dir '" + (dir / "data").string() + "' 2>/dev/null");
+    }
     const std::string command = "'" + quorvik + "' --headless --scene " + level + " --frames " +
                                 std::to_string(last + kSettleFrames) + " --script '" + script.string() +
                                 "' --data-dir '" + (dir / "data").string() + "' --trace '" + trace.string() +
