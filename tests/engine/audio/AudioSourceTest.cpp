@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <random>
 
@@ -231,6 +234,64 @@ TEST_P(Pcm16Files, DecodeToTheExactSampleValues) {
 INSTANTIATE_TEST_SUITE_P(Layouts, Pcm16Files,
                          ::testing::Values(Pcm16Case{1, 48000}, Pcm16Case{1, 24000}, Pcm16Case{2, 48000},
                                            Pcm16Case{2, 22050}));
+
+// A mono WAV of 32-bit float samples (format 3) at `rate`.
+std::vector<std::byte> floatWav(const std::vector<float>& values, std::uint32_t rate) {
+    std::vector<std::byte> b;
+    auto put = [&](std::uint32_t v, int bytes) { for (int i = 0; i < bytes; ++i) b.push_back(std::byte(v >> (8 * i))); };
+    auto text = [&](const char* s) { for (int i = 0; i < 4; ++i) b.push_back(std::byte(s[i])); };
+    const auto data = static_cast<std::uint32_t>(values.size() * 4);
+    text("RIFF"); put(36 + data, 4); text("WAVE"); text("fmt "); put(16, 4); put(3, 2); put(1, 2);
+    put(rate, 4); put(rate * 4, 4); put(4, 2); put(32, 2);
+    text("data"); put(data, 4);
+    for (float v : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        put(bits, 4);
+    }
+    return b;
+}
+
+// Numbers that are legal in a WAV but absurd for the game: a rate the device would resample into
+// gigabytes, a length beyond any sound, samples that would poison the whole mix.
+struct AbsurdSound {
+    const char* name;
+    std::uint32_t rate;
+    std::size_t samples;
+    float value;
+    const char* error;    // refused with this; empty: decoded
+    const char* warning;  // what the decoding says of its samples
+};
+
+class AbsurdSounds : public ::testing::TestWithParam<AbsurdSound> {};
+
+TEST_P(AbsurdSounds, AreRefusedOrMadeSafeWithAWord) {
+    const AbsurdSound& c = GetParam();
+    std::string error;
+    std::string warning;
+    const std::optional<AudioClip> clip = decodeWav(floatWav(std::vector<float>(c.samples, c.value), c.rate), &error, &warning);
+    if (*c.error != '\0') {
+        EXPECT_FALSE(clip);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        return;
+    }
+    ASSERT_TRUE(clip) << error;
+    EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+    for (float sample : clip->samples()) ASSERT_TRUE(std::isfinite(sample) && std::abs(sample) <= 1.f) << sample;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AbsurdSounds,
+    ::testing::Values(
+        AbsurdSound{"OneHertz", 1, 1000, 0.5f, "its sample rate of 1 Hz is outside 8000 to 192000 Hz", ""},
+        AbsurdSound{"AMegahertz", 1000000, 1000, 0.5f, "its sample rate of 1000000 Hz is outside", ""},
+        AbsurdSound{"LongerThanAnySound", 8000, 8000 * 301, 0.5f, "it lasts 301 s, longer than the 300 s a sound may", ""},
+        AbsurdSound{"NotANumber", 48000, 480, std::numeric_limits<float>::quiet_NaN(), "",
+                    "480 samples that are not finite numbers play as silence"},
+        AbsurdSound{"Infinite", 48000, 10, std::numeric_limits<float>::infinity(), "", "10 samples that are not finite"},
+        AbsurdSound{"BeyondFullScale", 48000, 20, 1e30f, "", "20 samples beyond full scale are held at full scale"},
+        AbsurdSound{"Ordinary", 48000, 20, 0.25f, "", ""}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AudioSourceTest, RegisteredForSceneFiles) {
     const ReflectedType* type = types().find("AudioSource");

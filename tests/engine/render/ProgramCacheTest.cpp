@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,10 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/platform/Log.hpp"
 
 namespace engine {
 namespace {
@@ -58,9 +63,22 @@ ProgramCache::Binary binaryOf(std::string bytes, GLenum format = 0x875F) {
     return binary;
 }
 
-// The file layout the cache writes: magic (8 bytes), key (8), format (4), size (4), payload hash (8), payload.
+// The file layout the cache writes: magic (8 bytes), key (8), format (4), size (4), payload hash (8),
+// interface fingerprint (8), payload.
 constexpr std::size_t kFormatOffset = 16;
-constexpr std::size_t kPayloadOffset = 32;
+constexpr std::size_t kSizeOffset = 20;
+constexpr std::size_t kHashOffset = 24;
+constexpr std::size_t kPayloadOffset = 40;
+
+// The payload hash the cache writes (64-bit FNV-1a), to forge a header that checks out.
+std::uint64_t payloadHash(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
 
 // The stored binaries alone, without a context.
 
@@ -214,6 +232,50 @@ TEST_F(ProgramCacheRender, AFileThatDoesNotServeIsCompiledAgainAndWrittenAfresh)
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a refused binary leaves no error behind";
         EXPECT_EQ(drawWith(second).rgba, expected.rgba);
     }
+    Renderer third(options);
+    EXPECT_EQ(third.programsFromCache(), third.programCount());
+    EXPECT_EQ(drawWith(third).rgba, expected.rgba);
+}
+
+// A file whose header is this program's and checks out, but whose binary is another of our programs
+// (written by hand, or left by a bug): it links, so only the program's interface tells. It is refused,
+// the file removed with a line saying so, and the picture stays right. A kept file that is a named pipe
+// does not hang the start: it is one line, and the program is compiled and kept again.
+TEST_F(ProgramCacheRender, AFileHoldingAnotherProgramIsRemovedAndAPipeNeverHangs) {
+    TempFolder folder;
+    RendererOptions options;
+    options.programCache = folder.path;
+    PixelImage expected;
+    {
+        Renderer first(options);
+        expected = drawWith(first);
+    }
+    const std::string lit = readAll(folder.path / "lit.bin");
+    const std::string shadow = readAll(folder.path / "shadow.bin");
+    std::string forged = lit.substr(0, kPayloadOffset) + shadow.substr(kPayloadOffset);
+    const std::string payload = shadow.substr(kPayloadOffset);
+    const auto size = std::uint32_t(payload.size());
+    const std::uint64_t hash = payloadHash(payload);
+    std::memcpy(forged.data() + kFormatOffset, shadow.data() + kFormatOffset, 4);
+    std::memcpy(forged.data() + kSizeOffset, &size, 4);
+    std::memcpy(forged.data() + kHashOffset, &hash, 8);
+    writeAll(folder.path / "lit.bin", forged);
+    fs::remove(folder.path / "sky.bin");
+    ASSERT_EQ(::mkfifo((folder.path / "sky.bin").c_str(), 0644), 0);
+
+    std::vector<std::string> lines;
+    const int sink = addLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    {
+        Renderer second(options);
+        EXPECT_EQ(second.programsFromCache(), second.programCount() - 2);
+        EXPECT_EQ(drawWith(second).rgba, expected.rgba) << "the other program's binary is not drawn with";
+    }
+    removeLogSink(sink);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find((folder.path / "lit.bin").string() + ": the kept lit program has "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("removed it and compiled it from its sources"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("sky.bin: is a named pipe, not a file"), std::string::npos) << lines[1];
+    EXPECT_TRUE(fs::is_regular_file(folder.path / "sky.bin")) << "kept again as a file";
     Renderer third(options);
     EXPECT_EQ(third.programsFromCache(), third.programCount());
     EXPECT_EQ(drawWith(third).rgba, expected.rgba);
