@@ -116,6 +116,24 @@ TEST(StatsCommand, PrintsTheFunnelAsAnAlignedTable) {
               "Level 4        0     1           -                20.0\n");
 }
 
+// Level names are whatever a program wrote into the store: escape sequences that would retitle or clear
+// the terminal, and bytes that are not UTF-8, are shown as text.
+TEST(StatsCommand, PrintsStoredLevelNamesAsTextNeverAsTerminalCommands) {
+    TempDir dir;
+    {
+        AnalyticsStore store;
+        store.open(dir);
+        store.append(row("level_start", "\x1B]0;owned\x07\x1B[2JLevel 1"));
+        store.append(row("level_start", "Level\xFF 2\r"));
+    }
+    std::ostringstream out;
+    EXPECT_EQ(runStatsCommand(dir, out), 0);
+    const std::string text = out.str();
+    for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "a control character reached the terminal";
+    EXPECT_THAT(text, HasSubstr("\\x1B]0;owned\\x07\\x1B[2JLevel 1"));
+    EXPECT_THAT(text, HasSubstr("Level\\xFF 2\\x0D"));
+}
+
 TEST(StatsCommand, SaysSoWhenNothingWasRecorded) {
     TempDir dir;
     const fs::path missing = dir.path() / "never-played";

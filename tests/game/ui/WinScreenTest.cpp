@@ -3,10 +3,15 @@
 #include "UiScenes.hpp"
 
 #include "engine/anim/Tween.hpp"
+#include "engine/platform/Log.hpp"
+#include "engine/platform/Settings.hpp"
 #include "engine/ui/Ui.hpp"
 #include "game/ui/Screen.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace Quorvik;
 using test::GameFixture;
@@ -60,6 +65,22 @@ TEST_F(WinScreenFade, HidingFadesOutThenSwitchesTheScreenOff) {
     while (elapsed < hiddenAt + data.FadeTime + 0.02f) step();
     EXPECT_EQ(alpha(), 0.f);
     EXPECT_FALSE(ui->WinScreen->object().activeSelf());
+}
+
+// A win that could not be saved says so on the win screen, beside the rest of it; a saved one does not.
+TEST_F(WinScreenFade, SaysSoWhenTheWinCouldNotBeSaved) {
+    ASSERT_TRUE(ui->WinScreen->SaveNote) << "the UI template places the note";
+    ui->WinScreen->Show();
+    EXPECT_FALSE(ui->WinScreen->SaveNote->activeSelf()) << "a fresh store in memory is what tests ask for";
+    ui->WinScreen->Hide();
+    // A data folder that cannot be made (its path is a file): the settings live in memory for the session.
+    const std::filesystem::path notAFolder = std::filesystem::temp_directory_path() / "quorvik-win-note-not-a-folder";
+    std::ofstream(notAFolder) << "a file";
+    engine::openSettings(notAFolder);
+    ui->WinScreen->Show();
+    EXPECT_TRUE(ui->WinScreen->SaveNote->activeSelf());
+    engine::openSettingsInMemory();
+    std::filesystem::remove(notAFolder);
 }
 
 class WinScreenTeardown : public WinScreenFade, public ::testing::WithParamInterface<bool> {};
