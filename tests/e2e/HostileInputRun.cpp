@@ -5,6 +5,7 @@
 #include "TraceSupport.hpp"
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -36,6 +37,9 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> assets;  // asset path -> text put in place of the shipped one
     std::string script;                                       // text of the script; empty: none
     std::function<void(const fs::path& dataDir)> data;        // prepares the data folder
+    std::function<void(const fs::path& assets)> shape;        // puts something other than a file in the assets
+    std::string dataDirName = "data";                         // the data folder's name (any bytes)
+    bool scriptIsAPipe = false;                               // --script names a named pipe with no writer
     int exitCode = 0;
     std::string message;                                      // in stderr (exit 2) or in a log line of the trace
     std::function<void(const std::vector<json>& trace)> checkTrace;
@@ -71,6 +75,13 @@ const json* lastOfType(const std::vector<json>& trace, const std::string& type) 
     for (auto it = trace.rbegin(); it != trace.rend(); ++it)
         if ((*it)["type"] == type) return &*it;
     return nullptr;
+}
+
+// The level was won.
+void wins(const std::vector<json>& trace) {
+    bool won = false;
+    for (const json& line : trace) won = won || (line["type"] == "state" && line["state"] == "Win");
+    check(won, "the level is won");
 }
 
 std::vector<Case> cases() {
@@ -137,6 +148,46 @@ std::vector<Case> cases() {
                  if (check(end != nullptr, "an end line"))
                      check((*end)["settings"]["Wins"] == 2, "the saved win and this one: " + (*end)["settings"]["Wins"].dump());
              }},
+        // Files that are not files: each is one line naming it, a sound stays silent, the level still wins;
+        // a pipe never hangs the load.
+        {.name = "SoundIsAFolder", .script = win,
+         .shape = [](const fs::path& a) { fs::remove(a / "sounds/Click.wav"); fs::create_directory(a / "sounds/Click.wav"); },
+         .message = "sounds/Click.wav: is a folder, not a file", .checkTrace = wins},
+        {.name = "SoundIsANamedPipe", .script = win,
+         .shape = [](const fs::path& a) { fs::remove(a / "sounds/Bounce.wav"); ::mkfifo((a / "sounds/Bounce.wav").c_str(), 0644); },
+         .message = "sounds/Bounce.wav: is a named pipe, not a file", .checkTrace = wins},
+        {.name = "DataFileIsAFolder",
+         .shape = [](const fs::path& a) { fs::remove(a / "data/StaticData.json"); fs::create_directory(a / "data/StaticData.json"); },
+         .exitCode = 2, .message = "data/StaticData.json: is a folder, not a file"},
+        {.name = "ScriptIsANamedPipe", .script = win, .scriptIsAPipe = true, .exitCode = 2,
+         .message = "script.json: is a named pipe, not a file"},
+        // A misspelt key name is refused before the run, naming the file and the event.
+        {.name = "ScriptKeyNobodyHas", .script = R"({"events": [{"frame": 2, "call": "StartGame"}, {"frame": 40, "key": "F13x"}]})",
+         .exitCode = 2, .message = "script.json: events[1].key: no key is named \"F13x\""},
+        // Bytes that are not UTF-8 in a path the log quotes: the trace stays JSON to its end line.
+        {.name = "DataFolderPathNotUtf8", .script = win,
+         .data = [](const fs::path& dir) { fs::create_directories(dir); std::ofstream(dir / "settings.db") << std::string(200, 'x'); },
+         .dataDirName = "data-\xFF\xFE", .message = "data-\\xFF\\xFE/settings.db: is not a SQLite database",
+         .checkTrace =
+             [](const std::vector<json>& trace) {
+                 check(lastOfType(trace, "end") != nullptr, "the trace reaches its end line");
+             }},
+        // One flipped bit in the store's header: set aside, its settings carried over, the win counted.
+        {.name = "SettingsHeaderFlipped", .script = win,
+         .data =
+             [](const fs::path& dir) {
+                 copySettings(regressions.parent_path() / "seeds/settings/after-a-win.db", dir);
+                 std::string bytes = readFile(dir / "settings.db");
+                 bytes[18] = char(bytes[18] ^ 0x01);
+                 std::ofstream(dir / "settings.db", std::ios::binary | std::ios::trunc) << bytes;
+             },
+         .message = "has a damaged header",
+         .checkTrace =
+             [](const std::vector<json>& trace) {
+                 const json* end = lastOfType(trace, "end");
+                 if (check(end != nullptr, "an end line"))
+                     check((*end)["settings"]["Wins"] == 2, "the saved win and this one: " + (*end)["settings"]["Wins"].dump());
+             }},
     };
 }
 
@@ -144,15 +195,19 @@ void runCase(const std::string& quorvik, const Case& c, const fs::path& work) {
     const fs::path dir = work / c.name;
     fs::create_directories(dir);
     std::string env = "SDL_AUDIODRIVER=dummy ";
-    if (!c.assets.empty()) {
+    if (!c.assets.empty() || c.shape) {
         fs::copy(shippedAssets, dir / "assets", fs::copy_options::recursive);
         for (const auto& [path, text] : c.assets) std::ofstream(dir / "assets" / path, std::ios::binary) << text;
+        if (c.shape) c.shape(dir / "assets");
         env += "QUORVIK_ASSETS=" + e2e::shellQuoted(dir / "assets") + " ";
     }
-    if (c.data) c.data(dir / "data");
+    if (c.data) c.data(dir / c.dataDirName);
     std::string command = env + e2e::shellQuoted(quorvik) + " --headless --scene " + c.scene + " --seed 3 --frames 600" +
-                          " --data-dir " + e2e::shellQuoted(dir / "data") + " --trace " + e2e::shellQuoted(dir / "trace.jsonl");
-    if (!c.script.empty()) {
+                          " --data-dir " + e2e::shellQuoted(dir / c.dataDirName) + " --trace " + e2e::shellQuoted(dir / "trace.jsonl");
+    if (c.scriptIsAPipe) {
+        ::mkfifo((dir / "script.json").c_str(), 0644);
+        command += " --script " + e2e::shellQuoted(dir / "script.json");
+    } else if (!c.script.empty()) {
         std::ofstream(dir / "script.json", std::ios::binary) << c.script;
         command += " --script " + e2e::shellQuoted(dir / "script.json");
     }
@@ -170,6 +225,7 @@ void runCase(const std::string& quorvik, const Case& c, const fs::path& work) {
     const std::vector<json> trace = e2e::readTrace(dir / "trace.jsonl");
     bool messageSeen = c.message.empty();
     for (const json& line : trace) {
+        // Whatever bytes the run was given, every line is JSON (a line cut off by a throw is discarded here).
         if (!check(line.is_object(), where + "every trace line is a JSON object")) continue;
         if (line["type"] == "end") continue;  // the stored settings may hold another program's null
         const bool flight = line["type"] == "launch" || line["type"] == "hop" || line["type"] == "remove";
