@@ -173,7 +173,7 @@ struct SettingsStore::Impl {
         // Changes kept from a locked file go first, so that this one does not land before older ones.
         int rc = saveUnsaved() ? writeOnce() : SQLITE_BUSY;
         if (rc == SQLITE_DONE) {
-            if (key) unsaved.erase(std::string(*key));
+            if (key && !unsaved.empty()) unsaved.erase(std::string(*key));
             if (checkpointer)
                 if (auto error = checkpointer->takeError()) log(*error);
             return true;
