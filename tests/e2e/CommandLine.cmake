@@ -31,6 +31,17 @@ string(FIND "${err}" "does not exist" why)
 expect("code EQUAL 2 AND why GREATER -1 AND NOT EXISTS \"${WORK_DIR}/refused.jsonl\""
        "a --screenshot in a missing folder is refused at the start (exit ${code}): ${err}")
 
+# A screenshot onto a full disk (the kernel's always-full device): said so, exit 1, never a silent 0.
+if(EXISTS /dev/full)
+  quorvik(${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen
+          "${QUORVIK}" --headless --scene Level01 --frames 2 --size 108x192 --data-dir "${WORK_DIR}/data"
+          --screenshot /dev/full)
+  string(FIND "${err}" "cannot write the screenshot /dev/full" said)
+  string(FIND "${err}" "was not written whole" why)
+  expect("code EQUAL 1 AND said GREATER -1 AND why GREATER -1"
+         "a screenshot onto a full disk is reported with exit 1 (exit ${code}): ${err}")
+endif()
+
 # No display for a window: said so, non-zero, instead of an unseen run.
 quorvik(${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=SDL_VIDEODRIVER
         "${QUORVIK}" --scene Level01 --frames 5 --data-dir "${WORK_DIR}/data")
@@ -61,6 +72,8 @@ quorvik("${QUORVIK}" --help)
 string(FIND "${out}" "QUORVIK_ASSETS" override)
 string(FIND "${out}" "headless without it" frames)
 expect("code EQUAL 0 AND override GREATER -1 AND frames GREATER -1" "--help documents QUORVIK_ASSETS and --frames")
+string(FIND "${out}" "a file of at most 64 MB" scriptCap)
+expect("scriptCap GREATER -1" "--help says how large a script may be")
 
 # The README's example script throws a ball (its drag takes the frames a drag needs).
 file(READ "${README}" readme)
