@@ -157,6 +157,7 @@ struct Attempt {
     Outcome outcome = Outcome::Open;
     std::string what;
     bool busy = false;  // failed because another connection held the file: worth another try
+    bool onlyHeaderDamaged = false;  // Bad only for its header: what it holds still reads
     std::optional<FileIdentity> judged;  // the file this attempt found (to set aside that one, and no other)
 };
 
@@ -195,6 +196,7 @@ Attempt attemptOnce(const StoreKind& kind, const fs::path& file, bool dirWritabl
         // write: in a file the player may write, that is a damaged header, not a read-only file.
         const bool headerSays = dirWritable && ::access(file.c_str(), W_OK) == 0;
         a.outcome = headerSays ? Outcome::Bad : Outcome::CannotWrite;
+        a.onlyHeaderDamaged = headerSays;
         a.what = headerSays ? "has a damaged header (SQLite will only read it, though the file may be written)"
                             : "the file is read-only";
         return a;
@@ -571,10 +573,12 @@ OpenedStore openStore(const StoreKind& kind, const fs::path& dataDir) {
             }
             Attempt second = attemptOpen(kind, file, dirWritable);
             if (second.outcome == Outcome::Open) {
-                // What the set-aside file still gives to a reader (all of it, when only its header was
-                // damaged) goes on in the fresh one: the player's progress survives the repair.
+                // A file whose contents passed every check and only its header was damaged: what it holds
+                // goes on in the fresh one, so the player's progress survives the repair. (Damaged contents
+                // are not carried over: what they would give is not to be trusted.)
                 int carried = 0;
-                if (auto readable = openForReading(kind, *kept, nullptr)) carried = copyRows(kind, *readable, second.db);
+                if (first.onlyHeaderDamaged)
+                    if (auto readable = openForReading(kind, *kept, nullptr)) carried = copyRows(kind, *readable, second.db);
                 log(file.string() + ": " + first.what + "; kept it as " + kept->filename().string() +
                     (carried > 0 ? " and carried its " + std::to_string(carried) + " rows over into a fresh file"
                                  : " and started with fresh " + std::string(kind.contents)));
