@@ -4,7 +4,10 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/actors/Ball.hpp"
+#include "game/core/Helper.hpp"
 #include "game/effects/GameSounds.hpp"
+#include "game/flow/LevelStars.hpp"
 #include "game/ui/UI.hpp"
 
 namespace Quorvik {
@@ -13,6 +16,15 @@ void WinSystem::run() {
     if (_eventFilter.empty()) return;
     if (Runtime->GameState != GameState::Play) return;
     Progress::AddWin();
+    // The stars first: they belong to the level being won, before the saved level moves on.
+    int thrown = 0;
+    for (const Ball* ball : engine::scenes().findObjectsOfType<Ball>(true))
+        if (ball->_playable) ++thrown;
+    const engine::Scene* scene = engine::scenes().activeScene();
+    const int par = LevelPar(scene ? scene->name() : std::string(), Scene->BallsCountToWin, Static);
+    Runtime->Stars = LevelStars(thrown, par);
+    if (Static->Levels && !Static->Levels->Scenes.empty())
+        Progress::RecordStars(Helper::LevelIndex(*Static->Levels, Progress::CurrentLevel()), Runtime->Stars);
     // The saved level moves on at the moment of the win; the next-level button only loads it.
     Progress::AdvanceLevel(Static->Levels ? static_cast<int>(Static->Levels->Scenes.size()) : 0);
     if (Scene->Confetti) Scene->Confetti->setActive(true);

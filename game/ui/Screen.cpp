@@ -4,7 +4,9 @@
 #include "engine/ui/Ui.hpp"
 #include "game/core/Helper.hpp"
 #include "game/core/Progress.hpp"
+#include "game/core/RuntimeData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/flow/LevelStars.hpp"
 #include "game/ui/Knob.hpp"
 
 #include <algorithm>
@@ -21,7 +23,9 @@ void GameScreen::describe(engine::Describe<GameScreen>& d) {
 
 // --- WinScreen --------------------------------------------------------------------------------------
 
-void WinScreen::describe(engine::Describe<WinScreen>& d) { d.field("CanvasGroup", &WinScreen::CanvasGroup); }
+void WinScreen::describe(engine::Describe<WinScreen>& d) {
+    d.field("CanvasGroup", &WinScreen::CanvasGroup).field("Stars", &WinScreen::Stars).field("Line", &WinScreen::Line);
+}
 
 namespace {
 // Fades a canvas group's alpha. The tween holds the group by reference and stops touching it once
@@ -39,6 +43,10 @@ engine::TweenHandle fadeAlpha(engine::CanvasGroup& group, float end, float durat
 
 void WinScreen::Show() {
     object().setActive(true);
+    if (const RuntimeData* runtime = engine::services().get<RuntimeData>(); runtime && runtime->Stars > 0) {
+        if (Stars) Stars->setText(StarsText(runtime->Stars));
+        if (Line) Line->setText(StarsLine(runtime->Stars));
+    }
     if (!CanvasGroup) return;
     const StaticData* data = engine::services().get<StaticData>();
     CanvasGroup->setAlpha(0.f);
@@ -90,7 +98,7 @@ void DebugScreen::onEnable() {
     for (std::size_t i = 0; i < _buttons.size(); ++i) {
         if (LevelButton* button = _buttons[i].get()) {
             const int index = static_cast<int>(i);
-            button->Look({index + 1, index == current, LevelLocked(index, current, wins)});
+            button->Look({index + 1, index == current, LevelLocked(index, current, wins), Progress::BestStars(index)});
         }
     }
 }
@@ -106,7 +114,9 @@ void LevelButton::Look(const LevelButtonLook& look) {
     _look = look;
     const std::string number = std::to_string(look.Number);
     if (Name) {
-        Name->setText(look.Current ? "\u25B6 " + number : look.Locked ? number + "\nlocked" : number);
+        // The number, and under it the best stars won there (a locked level says so instead).
+        const std::string head = look.Current ? "\u25B6 " + number : number;
+        Name->setText(head + "\n" + (look.Locked ? std::string("locked") : StarsText(look.Stars)));
         Name->setColor(look.Locked ? engine::Color{0.17f, 0.16f, 0.46f, 0.8f} : engine::Color{0.137f, 0.102f, 0.353f, 1.f});
     }
     // The current level on white, the reached ones on gold, the locked ones on a dim lilac.

@@ -43,9 +43,12 @@ public:
 };
 
 // Fades in after the win delay and fades out when hidden.
+// Shows the stars of the win and their line (set on each Show from the level's runtime record).
 class WinScreen : public Screen {
 public:
     engine::Ref<engine::CanvasGroup> CanvasGroup;
+    engine::Ref<engine::Text> Stars;  // optional
+    engine::Ref<engine::Text> Line;   // optional
 
     void Show() override;
     void Hide() override;
@@ -78,6 +81,7 @@ struct LevelButtonLook {
     int Number = 0;
     bool Current = false;
     bool Locked = false;
+    int Stars = 0;  // the best won there, 0 to 3
 };
 
 // Whether the level at `index` is beyond what the player has reached: further than the saved level and

@@ -160,6 +160,7 @@ TEST(DebugScreen, OneButtonPerEntryNumberedAsThePlayerCountsThem) {
     fixture.write("data/Levels.json", R"({"Scenes": ["Alpha", "Twin", "Twin"]})");
     Progress::Wins(5);  // every level reached
     Progress::CurrentLevel(1);
+    Progress::RecordStars(0, 2);  // the best won on the first level
     UI& ui = uitest::cloneUi(fixture);
     ui.ShowDebug();
     std::vector<std::string> names, labels;
@@ -169,7 +170,9 @@ TEST(DebugScreen, OneButtonPerEntryNumberedAsThePlayerCountsThem) {
         labels.push_back(b->Name->text());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Twin", "Twin"}));
-    EXPECT_EQ(labels, (std::vector<std::string>{"1", "\u25B6 2", "3"}));
+    // The number, and under it the best stars won there.
+    EXPECT_EQ(labels, (std::vector<std::string>{"1\n\u2605 \u2605 \u2606", "\u25B6 2\n\u2606 \u2606 \u2606",
+                                                "3\n\u2606 \u2606 \u2606"}));
 }
 
 // Levels beyond the saved one and the number of wins are shown locked and cannot be chosen; the marks
