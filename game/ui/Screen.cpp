@@ -72,7 +72,13 @@ void WinScreen::onDestroy() {
 
 // --- DebugScreen and its level buttons ------------------------------------------------------------
 
-void DebugScreen::describe(engine::Describe<DebugScreen>& d) { d.field("Prefab", &DebugScreen::Prefab).field("Root", &DebugScreen::Root); }
+void DebugScreen::describe(engine::Describe<DebugScreen>& d) {
+    d.field("Prefab", &DebugScreen::Prefab).field("Root", &DebugScreen::Root).field("Notice", &DebugScreen::Notice);
+}
+
+std::string UnlockNotice(int number) {
+    return "Win level " + std::to_string(number - 1) + " to unlock level " + std::to_string(number);
+}
 
 bool LevelLocked(int index, int currentIndex, int wins) { return index > std::max(currentIndex, wins); }
 
@@ -92,6 +98,7 @@ void DebugScreen::onEnable() {
         }
     }
     // The marks follow the saved progress at the moment the list is shown (a win may have moved it).
+    if (Notice) Notice->setText("");
     if (levels.Scenes.empty()) return;
     const int current = Helper::LevelIndex(levels, Progress::CurrentLevel());
     const int wins = Progress::Wins();
@@ -131,7 +138,6 @@ void LevelButton::Look(const LevelButtonLook& look) {
                       : look.Locked ? engine::Color{0.29f, 0.27f, 0.5f, 1.f}
                                     : engine::Color{0.831f, 0.561f, 0.f, 1.f});
     }
-    if (Button) Button->setInteractable(!look.Locked);
 }
 
 void LevelButton::SceneName(std::string name) {
@@ -148,7 +154,11 @@ void LevelButton::onDestroy() {
 }
 
 void LevelButton::OnClick() {
-    if (_look.Locked) return;
+    if (_look.Locked) {
+        if (DebugScreen* list = object().getComponentInParent<DebugScreen>(); list && list->Notice)
+            list->Notice->setText(UnlockNotice(_look.Number));
+        return;
+    }
     const StaticData* data = engine::services().get<StaticData>();
     if (!data || !data->Levels) return;
     const auto& scenes = data->Levels->Scenes;

@@ -66,6 +66,7 @@ class DebugScreen : public Screen {
 public:
     engine::Ref<LevelButton> Prefab;
     engine::Ref<engine::Transform> Root;
+    engine::Ref<engine::Text> Notice;  // optional: what a click on a locked level is told
 
     void onEnable() override;
     static void describe(engine::Describe<DebugScreen>& d);
@@ -88,6 +89,10 @@ struct LevelButtonLook {
 // than the number of wins (each win advances one level, so replaying an early level locks nothing again).
 bool LevelLocked(int index, int currentIndex, int wins);
 
+// What a click on the locked level numbered `number` (from 1) tells the player: "Win level 4 to unlock
+// level 5".
+std::string UnlockNotice(int number);
+
 class LevelButton : public engine::Component {
 public:
     engine::Ref<engine::Button> Button;
@@ -98,8 +103,8 @@ public:
     const std::string& SceneName() const { return _sceneName; }
     // Stores the scene name; the label shows it until a look is given.
     void SceneName(std::string name);
-    // Shows the button as the player sees the level: "7", the current one marked, a locked one dimmed
-    // and not clickable.
+    // Shows the button as the player sees the level: "7" over its best stars, the current one marked, a
+    // locked one dimmed; a click on a locked one says how to unlock it instead of loading it.
     void Look(const LevelButtonLook& look);
     const LevelButtonLook& Look() const { return _look; }
 

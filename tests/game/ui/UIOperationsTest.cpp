@@ -193,9 +193,10 @@ TEST(DebugScreen, MarksTheCurrentLevelAndLocksTheOnesNotReached) {
     EXPECT_EQ(looks(), "oCLL");
     const auto buttons = levelButtons(ui);
     EXPECT_EQ(buttons[2]->Name->text(), "3\nlocked");
-    EXPECT_FALSE(buttons[2]->Button->isInteractable());
     buttons[3]->Button->onClick.invoke();  // a locked level is not loaded, and the saved level stays
     EXPECT_EQ(Progress::CurrentLevel(), 1);
+    ASSERT_NE(ui.DebugScreen->Notice.get(), nullptr);
+    EXPECT_EQ(ui.DebugScreen->Notice->text(), "Win level 3 to unlock level 4") << "the click says how to unlock it";
 
     // A win moved the progress on: shown again, the list follows.
     ui.ShowDebug();
