@@ -15,7 +15,10 @@ std::string LevelTitle(const Levels& levels, const std::string& scene) {
 
 void LevelLabel::describe(engine::Describe<LevelLabel>& d) { d.field("Text", &LevelLabel::Text); }
 
-void LevelLabel::onEnable() {
+void LevelLabel::onEnable() { Show(); }
+void LevelLabel::start() { Show(); }
+
+void LevelLabel::Show() {
     const StaticData* data = engine::services().get<StaticData>();
     if (!Text || !data || !data->Levels) return;
     Text->setText(LevelTitle(*data->Levels, object().scene().name()));

@@ -22,7 +22,11 @@ public:
     engine::Ref<engine::Text> Text;
 
     void onEnable() override;
+    void start() override;  // the level's data is published after the UI is cloned
     static void describe(engine::Describe<LevelLabel>& d);
+
+private:
+    void Show();
 };
 
 }  // namespace Quorvik
