@@ -1,6 +1,7 @@
 // Replays a winning script of a shipped level with the real executable, headless, as a fresh player
 // (a new data directory), and checks from the trace that the level loaded, balls were thrown, the
-// state reached Win and the win view took over the camera, once.
+// state reached Win and the win view took over the camera, once, and that the win took the plan's
+// three stars and stored them.
 //   e2e_replay <quorvik> <script> <level>
 #include "ProcessSupport.hpp"
 
@@ -84,6 +85,14 @@ int main(int argc, char** argv) {
     const long views = std::count_if(lines.begin(), lines.end(),
                                      [](const json& l) { return l.is_object() && l.value("type", "") == "camera"; });
     check(has("camera", "name", "Win View") && views == 1, "the win view went live, the only change of view");
+    // The plan is the level's par: played as planned, the win takes three stars, and they are kept.
+    const auto end = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.is_object() && l.value("type", "") == "end"; });
+    check(end != lines.end() && end->value("stars", 0) == 3, "the end line gives the planned win 3 stars");
+    bool kept = false;
+    if (end != lines.end() && (*end)["settings"].is_object())
+        for (const auto& [key, value] : (*end)["settings"].items())
+            kept = kept || (key.ends_with("BestStars") && value == 3);
+    check(kept, "the best stars of the level are stored (<position>BestStars = 3)");
     if (failures == 0) std::cout << level << ": won with " << launches << " thrown\n";
     return failures == 0 ? 0 : 1;
 }
