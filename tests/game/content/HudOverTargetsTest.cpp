@@ -1,6 +1,7 @@
 // Nothing of the game screen covers a target: every shipped level at the start of play, in four window
 // shapes, with the screen bounds of every chair, hoop, slope and boost (their meshes, projected through
-// the main camera) against every UI element drawn with any opacity.
+// the main camera), and of the landing marker where the plan's throws put it, against every UI element
+// drawn with any opacity.
 #include "../GameFixture.hpp"
 
 #include "engine/input/Input.hpp"
@@ -9,6 +10,12 @@
 #include "engine/ui/Ui.hpp"
 #include "engine/ui/UiTree.hpp"
 #include "game/ball/Boost.hpp"
+#include "game/core/Game.hpp"
+#include "game/core/SceneData.hpp"
+#include "game/core/StaticData.hpp"
+#include "game/hint/HintPlan.hpp"
+#include "game/input/ArcPreview.hpp"
+#include "game/script/Script.hpp"
 #include "game/ball/Hoop.hpp"
 #include "game/ui/UI.hpp"
 
@@ -86,6 +93,40 @@ std::map<const engine::SceneObject*, engine::ScreenRect> targetBounds(const engi
     return out;
 }
 
+// Where the landing marker stands for each throw of the level's plan (its ring is 0.36 m across each
+// way), thrown on the level as it starts.
+std::vector<engine::Vector3> plannedLandings(const std::string& level) {
+    std::vector<engine::Vector3> out;
+    const std::filesystem::path file = std::filesystem::path(QUORVIK_ASSETS_DIR) / "plans" / (level + ".json");
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const std::optional<Script> script = parseScript(text.str(), file.string(), error);
+    const Game* game = engine::scenes().findObjectOfType<Game>();
+    if (!script || !game) return out;
+    const StaticData& data = *game->_static;
+    const std::optional<HintPlan> plan =
+        ReadHintPlan(*script, 10.f, {data.GiveUpPower, data.GiveUpPowerMin, data.GiveUpPowerMax}, file.string(), error);
+    if (!plan) return out;
+    for (const HintThrow& t : plan->Throws) {
+        const ArcPreviewShown shown = DrawArcPreview(*game->_scene, data, HintAim(t).DirectionMultiply);
+        if (shown.Landing) out.push_back(shown.Landing->Point);
+    }
+    HideArcPreview(*game->_scene);
+    return out;
+}
+
+// A world point's screen position through the camera; nothing behind it.
+std::optional<engine::Vector2> project(const engine::Camera& camera, engine::Vector3 point, engine::Vector2 screen) {
+    const engine::Transform& eye = camera.transform();
+    const engine::Vector3 view = glm::inverse(eye.rotation()) * (point - eye.position());
+    if (view.z <= camera.nearClip) return std::nullopt;
+    const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    return engine::Vector2{(view.x / (view.z * tanHalf * (screen.x / screen.y)) + 1.f) * 0.5f * screen.x,
+                           (view.y / (view.z * tanHalf) + 1.f) * 0.5f * screen.y};
+}
+
 struct Drawn {
     engine::ScreenRect rect;
     std::string what;
@@ -126,6 +167,8 @@ TEST_P(HudOverTargets, NoVisibleElementOfTheGameScreenCoversATargetAtTheStartOfP
     frames(90);  // the opening fade and the camera have settled
     const engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
+    const std::vector<engine::Vector3> landings = plannedLandings(GetParam());
+    std::vector<std::pair<int, engine::ScreenRect>> markers;
 
     for (const Shape shape : kShapes) {
         const engine::PlayArea area = engine::fitPlayArea(shape.width, shape.height, kGameAspect);
@@ -133,7 +176,28 @@ TEST_P(HudOverTargets, NoVisibleElementOfTheGameScreenCoversATargetAtTheStartOfP
         frames(1);
         const engine::Vector2 screen{float(area.width), float(area.height)};
         const std::vector<Drawn> drawn = visibleUi(screen);
-        const auto targets = targetBounds(*camera, screen);
+        auto targets = targetBounds(*camera, screen);
+        // The marker's usual places: where the plan's throws land, the ring's bounds on the screen.
+        int landing = 0;
+        for (const engine::Vector3 point : landings) {
+            ++landing;
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const engine::Vector3 offset : {engine::Vector3{-0.36f, 0.f, -0.36f}, engine::Vector3{0.36f, 0.f, -0.36f},
+                                                 engine::Vector3{-0.36f, 0.f, 0.36f}, engine::Vector3{0.36f, 0.f, 0.36f}}) {
+                if (const auto at = project(*camera, point + offset, screen)) {
+                    x0 = std::min(x0, at->x), y0 = std::min(y0, at->y), x1 = std::max(x1, at->x), y1 = std::max(y1, at->y);
+                }
+            }
+            if (x1 >= x0) markers.push_back({landing, engine::ScreenRect{x0, y0, x1 - x0, y1 - y0}});
+        }
+        for (const auto& [throwNumber, bounds] : markers)
+            for (const Drawn& d : drawn) {
+                const engine::ScreenRect overlap = bounds.intersect(d.rect);
+                EXPECT_FALSE(overlap.width > 0.f && overlap.height > 0.f)
+                    << GetParam() << " in a " << shape.width << "x" << shape.height << " window: " << d.what << " at "
+                    << describe(d.rect) << " covers the marker of the plan's throw " << throwNumber << " at " << describe(bounds);
+            }
+        markers.clear();
         ASSERT_FALSE(targets.empty()) << GetParam() << " has nothing to aim at";
         for (const auto& [target, bounds] : targets) {
             for (const Drawn& d : drawn) {
