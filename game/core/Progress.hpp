@@ -36,7 +36,8 @@ public:
     static std::string GiveUpPowerKey();
 
     // The most stars won on the level at `levelIndex` of the level list (0 to 3), under
-    // "{levelIndex}BestStars": the list position, so a level replayed on a later round keeps its best.
+    // "{levelIndex}BestStars": the scene's list position, so a level replayed on a later round of the
+    // list keeps its one best.
     static int BestStars(int levelIndex);
     // Stores `stars` when it beats the best so far; returns the best.
     static int RecordStars(int levelIndex, int stars);

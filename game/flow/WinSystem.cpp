@@ -5,10 +5,11 @@
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
 #include "game/actors/Ball.hpp"
-#include "game/core/Helper.hpp"
 #include "game/effects/GameSounds.hpp"
 #include "game/flow/LevelStars.hpp"
 #include "game/ui/UI.hpp"
+
+#include <algorithm>
 
 namespace Quorvik {
 
@@ -21,10 +22,15 @@ void WinSystem::run() {
     for (const Ball* ball : engine::scenes().findObjectsOfType<Ball>(true))
         if (ball->_playable) ++thrown;
     const engine::Scene* scene = engine::scenes().activeScene();
-    const int par = LevelPar(scene ? scene->name() : std::string(), Scene->BallsCountToWin, Static);
-    Runtime->Stars = LevelStars(thrown, par);
-    if (Static->Levels && !Static->Levels->Scenes.empty())
-        Progress::RecordStars(Helper::LevelIndex(*Static->Levels, Progress::CurrentLevel()), Runtime->Stars);
+    const std::string name = scene ? scene->name() : std::string();
+    Runtime->Stars = LevelStars(thrown, LevelPar(name, Scene->BallsCountToWin, Static));
+    // Kept under the won scene's place in the list, where the level list shows it; a scene outside the
+    // list (a test scene) keeps none.
+    if (Static->Levels) {
+        const std::vector<std::string>& scenes = Static->Levels->Scenes;
+        if (const auto it = std::find(scenes.begin(), scenes.end(), name); it != scenes.end())
+            Progress::RecordStars(static_cast<int>(it - scenes.begin()), Runtime->Stars);
+    }
     // The saved level moves on at the moment of the win; the next-level button only loads it.
     Progress::AdvanceLevel(Static->Levels ? static_cast<int>(Static->Levels->Scenes.size()) : 0);
     if (Scene->Confetti) Scene->Confetti->setActive(true);

@@ -88,11 +88,10 @@ int main(int argc, char** argv) {
     // The plan is the level's par: played as planned, the win takes three stars, and they are kept.
     const auto end = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.is_object() && l.value("type", "") == "end"; });
     check(end != lines.end() && end->value("stars", 0) == 3, "the end line gives the planned win 3 stars");
-    bool kept = false;
-    if (end != lines.end() && (*end)["settings"].is_object())
-        for (const auto& [key, value] : (*end)["settings"].items())
-            kept = kept || (key.ends_with("BestStars") && value == 3);
-    check(kept, "the best stars of the level are stored (<position>BestStars = 3)");
+    // Under the level's place in the list ("Level07" is the seventh: 6BestStars).
+    const std::string key = std::to_string(std::stoi(level.substr(level.find_first_of("0123456789"))) - 1) + "BestStars";
+    check(end != lines.end() && (*end)["settings"].is_object() && (*end)["settings"].value(key, 0) == 3,
+          "the best stars of the level are stored (" + key + " = 3)");
     if (failures == 0) std::cout << level << ": won with " << launches << " thrown\n";
     return failures == 0 ? 0 : 1;
 }
