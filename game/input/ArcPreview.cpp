@@ -34,8 +34,8 @@ float BallDrag(const StaticData& data) {
 }
 
 // The flight as the physics steps it: gravity, then the drag's slowing by 1 / (1 + drag x step), then
-// the move, once per fixed step. Without drag this is the closed ballistic curve; with it a long throw
-// falls measurably short of that curve, and the marker must stand where the ball comes down.
+// the move, once per fixed step. A long throw comes down measurably short of (and, by the stepping,
+// a little below) the closed ballistic curve, and the marker must stand where the ball comes down.
 class SteppedFlight {
 public:
     SteppedFlight(engine::Vector3 start, engine::Vector3 velocity, float drag)
@@ -72,8 +72,7 @@ ArcPreviewShown DrawArcPreview(const SceneData& scene, const StaticData& data, e
 
     const engine::Vector3 p0 = spawn->transform().position();
     const float radius = BallRadius(*spawn);
-    const float drag = BallDrag(data);
-    SteppedFlight flight(p0, velocity, drag);
+    SteppedFlight flight(p0, velocity, BallDrag(data));
     const int n = data.ArcResolution;
     std::vector<engine::Vector3> points(static_cast<size_t>(n > 0 ? n : 0), engine::Vector3{0.f});
     line->setPositionCount(n);
@@ -82,7 +81,7 @@ ArcPreviewShown DrawArcPreview(const SceneData& scene, const StaticData& data, e
     for (int i = 0; i < n; ++i) {
         const engine::Vector3 g = engine::physics().gravity();
         const float t = kArcSampleSpacing * static_cast<float>(i);
-        points[static_cast<size_t>(i)] = drag > 0.f ? flight.At(t, g) : p0 + velocity * t + 0.5f * g * t * t;
+        points[static_cast<size_t>(i)] = flight.At(t, g);
         if (i == 0) continue;
 
         // The segment from the previous sample, swept by the ball's own sphere (a ray along its centre
