@@ -153,6 +153,8 @@ nlohmann::json endLine() {
     fields["scene"] = scene ? nlohmann::json(scene->name()) : nlohmann::json(nullptr);
     const Game* game = levelGame();
     fields["runtime"] = game && game->runtime() ? toJson(*game->runtime()) : nlohmann::json(nullptr);
+    // The stars of the level's win (0: not won in this run).
+    fields["stars"] = game && game->runtime() ? game->runtime()->Stars : 0;
     nlohmann::json settings = nlohmann::json::object();
     for (const engine::SettingEntry& entry : engine::settings().entries())
         std::visit([&](const auto& value) { settings[entry.key] = value; }, entry.value);

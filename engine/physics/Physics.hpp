@@ -1,4 +1,4 @@
-// The physics service's face: rigid bodies, colliders, triggers, joints, layers, ray casts and the
+// The physics service's face: rigid bodies, colliders, triggers, joints, layers, ray and sphere casts and the
 // contact callbacks, on Bullet.
 //
 // Once per fixed step the frame calls, in this order:
@@ -80,6 +80,16 @@ public:
     std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction,
                                       float maxDistance = std::numeric_limits<float>::infinity(),
                                       std::uint32_t layerMask = kAllLayers, bool hitTriggers = true);
+
+    // The same for a sphere of `radius` whose centre moves from `origin` along `direction`: the first
+    // collider its surface meets (what a ball of that size would touch), the hit point on that collider's
+    // surface and `distance` the centre's travel to it. A collider the sphere already overlaps at
+    // `origin` is met at distance 0. Colliders of `ignoring` and of the objects below it are not met
+    // (the thrower's own hand and held ball). A negative radius meets nothing.
+    std::optional<RaycastHit> sphereCast(Vector3 origin, float radius, Vector3 direction,
+                                         float maxDistance = std::numeric_limits<float>::infinity(),
+                                         std::uint32_t layerMask = kAllLayers, bool hitTriggers = true,
+                                         const Transform* ignoring = nullptr);
 
     // One fixed step of kFixedStep seconds.
     void step();

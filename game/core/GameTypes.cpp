@@ -31,6 +31,8 @@
 #include "game/props/PropTypes.hpp"
 #include "game/ui/Fader.hpp"
 #include "game/ui/Knob.hpp"
+#include "game/ui/LevelLabel.hpp"
+#include "game/ui/TutorialHint.hpp"
 #include "game/ui/SoundManager.hpp"
 #include "game/ui/SoundVibroToggle.hpp"
 #include "game/ui/UI.hpp"
@@ -83,6 +85,8 @@ void registerGameTypes() {
     t.component<DebugScreen>("DebugScreen");
     t.component<LevelButton>("LevelButton");
     t.component<Knob>("Knob");
+    t.component<TutorialHint>("TutorialHint");
+    t.component<LevelLabel>("LevelLabel");
     t.component<HintGhost>("HintGhost");
     t.component<Fader>("Fader");
     t.component<SoundVibroToggle>("SoundVibroToggle");

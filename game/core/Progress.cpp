@@ -53,6 +53,15 @@ std::string Progress::GiveUpPowerKey() {
 float Progress::GiveUpPower() { return engine::settings().getFloat(GiveUpPowerKey(), 0.f); }
 void Progress::GiveUpPower(float value) { engine::settings().setFloat(GiveUpPowerKey(), value); }
 
+std::string Progress::BestStarsKey(int levelIndex) { return std::to_string(levelIndex) + "BestStars"; }
+int Progress::BestStars(int levelIndex) { return engine::settings().getInt(BestStarsKey(levelIndex), 0); }
+int Progress::RecordStars(int levelIndex, int stars) {
+    const int best = BestStars(levelIndex);
+    if (stars <= best) return best;
+    engine::settings().setInt(BestStarsKey(levelIndex), stars);
+    return stars;
+}
+
 bool Progress::MusicOn() { return engine::settings().getInt(kMusicOn, 1) == 1; }
 void Progress::MusicOn(bool on) {
     engine::settings().setInt(kMusicOn, on ? 1 : 0);

@@ -38,6 +38,14 @@ public:
     static void GiveUpPower(float value);
     static std::string GiveUpPowerKey();
 
+    // The most stars won on the level at `levelIndex` of the level list (0 to 3), under
+    // "{levelIndex}BestStars": the scene's list position, so a level replayed on a later round of the
+    // list keeps its one best.
+    static int BestStars(int levelIndex);
+    // Stores `stars` when it beats the best so far; returns the best.
+    static int RecordStars(int levelIndex, int stars);
+    static std::string BestStarsKey(int levelIndex);
+
     // On unless 0 is stored; writing it also sets the listener volume (1 or 0) at once.
     static bool MusicOn();
     static void MusicOn(bool on);

@@ -19,6 +19,7 @@ struct RuntimeData {
     engine::Vector3 DirectionMultiply{0.f};
     float Power = 0.f;
     bool ShowBallEffect = true;
+    int Stars = 0;  // set by the win: 1 to 3
 };
 
 // No behaviour makes or reads it; saved progress lives in the stored settings.

@@ -15,7 +15,8 @@ void SceneData::describe(engine::Describe<SceneData>& d) {
         .field("Confetti", &SceneData::Confetti)
         .field("Targets", &SceneData::Targets)
         .field("Pool", &SceneData::Pool)
-        .field("Marker", &SceneData::Marker);
+        .field("Marker", &SceneData::Marker)
+        .field("TutorialThrows", &SceneData::TutorialThrows, {0, 1000});
 }
 
 void SceneData::awake() {

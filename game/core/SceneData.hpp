@@ -25,6 +25,8 @@ public:
     int Hoop = 0;  // number of active hoops, counted at creation
     engine::Ref<CustomHand> Hand;
     engine::Ref<Mark> Marker;
+    // Throws after which the "Drag down to aim" hint leaves the screen (0: the level shows none).
+    int TutorialThrows = 1;
 
     // Creation step: finds the level's effect pool and counts its hoops.
     void awake() override;

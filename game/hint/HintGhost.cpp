@@ -20,6 +20,7 @@ namespace Quorvik {
 namespace {
 
 constexpr float kDefaultDragThreshold = 10.f;
+constexpr float kArcFromPull = 0.5f;  // share of the ghost's pull before its arc is drawn
 constexpr float kPi = 3.14159265f;
 
 nlohmann::json Pixels(engine::Vector2 p) { return {p.x, p.y}; }
@@ -233,6 +234,9 @@ void HintGhost::update() {
     SceneData* scene = _scene.get();
     const StaticData* data = engine::services().get<StaticData>();
     if (!pose.Aim || !scene || !data) return;
+    // The arc shows from half the pull on: a barely begun pull drops its marker at the hand's feet,
+    // under the power slider and the skin panel, a red ring that says nothing of the throw.
+    if (time < dragEnd && progress < kArcFromPull) return;
     const ArcPreviewShown shown = DrawArcPreview(*scene, *data, pose.Aim->DirectionMultiply);
     _arcDrawn = _arcDrawn || shown.Drawn;
     if (time >= dragEnd && !_aimedTraced) {

@@ -1,5 +1,5 @@
 // Drawing the arc preview: the predicted flight of a ball launched from the spawn point at a velocity,
-// cut where it first meets a collider, with the landing marker there (green over a chair or a slope,
+// cut where the ball (its whole sphere, the size of the held ball) first meets a collider, with the landing marker there (green over a chair or a slope,
 // red elsewhere). The aiming player's preview draws it, and so does the hint's ghost throw.
 #pragma once
 

@@ -4,7 +4,9 @@
 #include "engine/ui/Ui.hpp"
 #include "game/core/Helper.hpp"
 #include "game/core/Progress.hpp"
+#include "game/core/RuntimeData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/flow/LevelStars.hpp"
 #include "game/ui/Knob.hpp"
 
 #include <algorithm>
@@ -22,7 +24,8 @@ void GameScreen::describe(engine::Describe<GameScreen>& d) {
 // --- WinScreen --------------------------------------------------------------------------------------
 
 void WinScreen::describe(engine::Describe<WinScreen>& d) {
-    d.field("CanvasGroup", &WinScreen::CanvasGroup).field("SaveNote", &WinScreen::SaveNote);
+    d.field("CanvasGroup", &WinScreen::CanvasGroup).field("Stars", &WinScreen::Stars).field("Line", &WinScreen::Line)
+        .field("SaveNote", &WinScreen::SaveNote);
 }
 
 namespace {
@@ -42,6 +45,10 @@ engine::TweenHandle fadeAlpha(engine::CanvasGroup& group, float end, float durat
 void WinScreen::Show() {
     object().setActive(true);
     if (SaveNote) SaveNote->setActive(Progress::KeptForThisSessionOnly());
+    if (const RuntimeData* runtime = engine::services().get<RuntimeData>(); runtime && runtime->Stars > 0) {
+        if (Stars) Stars->setText(StarsText(runtime->Stars));
+        if (Line) Line->setText(StarsLine(runtime->Stars));
+    }
     if (!CanvasGroup) return;
     const StaticData* data = engine::services().get<StaticData>();
     CanvasGroup->setAlpha(0.f);
@@ -67,7 +74,13 @@ void WinScreen::onDestroy() {
 
 // --- DebugScreen and its level buttons ------------------------------------------------------------
 
-void DebugScreen::describe(engine::Describe<DebugScreen>& d) { d.field("Prefab", &DebugScreen::Prefab).field("Root", &DebugScreen::Root); }
+void DebugScreen::describe(engine::Describe<DebugScreen>& d) {
+    d.field("Prefab", &DebugScreen::Prefab).field("Root", &DebugScreen::Root).field("Notice", &DebugScreen::Notice);
+}
+
+std::string UnlockNotice(int number) {
+    return "Win level " + std::to_string(number - 1) + " to unlock level " + std::to_string(number);
+}
 
 bool LevelLocked(int index, int currentIndex, int wins) { return index > std::max(currentIndex, wins); }
 
@@ -87,13 +100,14 @@ void DebugScreen::onEnable() {
         }
     }
     // The marks follow the saved progress at the moment the list is shown (a win may have moved it).
+    if (Notice) Notice->setText("");
     if (levels.Scenes.empty()) return;
     const int current = Helper::LevelIndex(levels, Progress::CurrentLevel());
     const int wins = Progress::Wins();
     for (std::size_t i = 0; i < _buttons.size(); ++i) {
         if (LevelButton* button = _buttons[i].get()) {
             const int index = static_cast<int>(i);
-            button->Look({index + 1, index == current, LevelLocked(index, current, wins)});
+            button->Look({index + 1, index == current, LevelLocked(index, current, wins), Progress::BestStars(index)});
         }
     }
 }
@@ -109,7 +123,9 @@ void LevelButton::Look(const LevelButtonLook& look) {
     _look = look;
     const std::string number = std::to_string(look.Number);
     if (Name) {
-        Name->setText(look.Current ? "\u25B6 " + number : look.Locked ? number + "\nlocked" : number);
+        // The number, and under it the best stars won there (a locked level says so instead).
+        const std::string head = look.Current ? "\u25B6 " + number : number;
+        Name->setText(head + "\n" + (look.Locked ? std::string("locked") : StarsText(look.Stars)));
         Name->setColor(look.Locked ? engine::Color{0.17f, 0.16f, 0.46f, 0.8f} : engine::Color{0.137f, 0.102f, 0.353f, 1.f});
     }
     // The current level on white, the reached ones on gold, the locked ones on a dim lilac.
@@ -124,7 +140,6 @@ void LevelButton::Look(const LevelButtonLook& look) {
                       : look.Locked ? engine::Color{0.29f, 0.27f, 0.5f, 1.f}
                                     : engine::Color{0.831f, 0.561f, 0.f, 1.f});
     }
-    if (Button) Button->setInteractable(!look.Locked);
 }
 
 void LevelButton::SceneName(std::string name) {
@@ -141,7 +156,11 @@ void LevelButton::onDestroy() {
 }
 
 void LevelButton::OnClick() {
-    if (_look.Locked) return;
+    if (_look.Locked) {
+        if (DebugScreen* list = object().getComponentInParent<DebugScreen>(); list && list->Notice)
+            list->Notice->setText(UnlockNotice(_look.Number));
+        return;
+    }
     const StaticData* data = engine::services().get<StaticData>();
     if (!data || !data->Levels) return;
     const auto& scenes = data->Levels->Scenes;

@@ -43,11 +43,14 @@ public:
 };
 
 // Fades in after the win delay and fades out when hidden.
+// Shows the stars of the win and their line (set on each Show from the level's runtime record).
 class WinScreen : public Screen {
 public:
     engine::Ref<engine::CanvasGroup> CanvasGroup;
     // Shown when the win could not be saved (the progress counts for this session only).
     engine::Ref<engine::SceneObject> SaveNote;
+    engine::Ref<engine::Text> Stars;  // optional
+    engine::Ref<engine::Text> Line;   // optional
 
     void Show() override;
     void Hide() override;
@@ -65,6 +68,7 @@ class DebugScreen : public Screen {
 public:
     engine::Ref<LevelButton> Prefab;
     engine::Ref<engine::Transform> Root;
+    engine::Ref<engine::Text> Notice;  // optional: what a click on a locked level is told
 
     void onEnable() override;
     static void describe(engine::Describe<DebugScreen>& d);
@@ -80,11 +84,16 @@ struct LevelButtonLook {
     int Number = 0;
     bool Current = false;
     bool Locked = false;
+    int Stars = 0;  // the best won there, 0 to 3
 };
 
 // Whether the level at `index` is beyond what the player has reached: further than the saved level and
 // than the number of wins (each win advances one level, so replaying an early level locks nothing again).
 bool LevelLocked(int index, int currentIndex, int wins);
+
+// What a click on the locked level numbered `number` (from 1) tells the player: "Win level 4 to unlock
+// level 5".
+std::string UnlockNotice(int number);
 
 class LevelButton : public engine::Component {
 public:
@@ -96,8 +105,8 @@ public:
     const std::string& SceneName() const { return _sceneName; }
     // Stores the scene name; the label shows it until a look is given.
     void SceneName(std::string name);
-    // Shows the button as the player sees the level: "7", the current one marked, a locked one dimmed
-    // and not clickable.
+    // Shows the button as the player sees the level: "7" over its best stars, the current one marked, a
+    // locked one dimmed; a click on a locked one says how to unlock it instead of loading it.
     void Look(const LevelButtonLook& look);
     const LevelButtonLook& Look() const { return _look; }
 

@@ -1,7 +1,8 @@
 // Replays a winning script of a shipped level with the real executable, headless, as a fresh player
 // (a new data directory), and checks from the trace that the level loaded, balls were thrown, the
-// state reached Win and the win view took over the camera, once. With a stored power, a first run
-// stores that power for the level in the data directory: the plan must win all the same.
+// state reached Win and the win view took over the camera, once, and that the win took the plan's
+// three stars and stored them. With a stored power, a first run stores that power for the level in the
+// data directory: the plan must win all the same.
 //   e2e_replay <quorvik> <script> <level> [stored power]
 #include "ProcessSupport.hpp"
 
@@ -93,6 +94,13 @@ int main(int argc, char** argv) {
     const long views = std::count_if(lines.begin(), lines.end(),
                                      [](const json& l) { return l.is_object() && l.value("type", "") == "camera"; });
     check(has("camera", "name", "Win View") && views == 1, "the win view went live, the only change of view");
+    // The plan is the level's par: played as planned, the win takes three stars, and they are kept.
+    const auto end = std::find_if(lines.begin(), lines.end(), [](const json& l) { return l.is_object() && l.value("type", "") == "end"; });
+    check(end != lines.end() && end->value("stars", 0) == 3, "the end line gives the planned win 3 stars");
+    // Under the level's place in the list ("Level07" is the seventh: 6BestStars).
+    const std::string key = std::to_string(std::stoi(level.substr(level.find_first_of("0123456789"))) - 1) + "BestStars";
+    check(end != lines.end() && (*end)["settings"].is_object() && (*end)["settings"].value(key, 0) == 3,
+          "the best stars of the level are stored (" + key + " = 3)");
     if (failures == 0) std::cout << level << ": won with " << launches << " thrown\n";
     return failures == 0 ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-// The arc preview: the predicted flight from the spawn point, cut at the first collider, and the landing
-// marker's place and colour.
+// The arc preview: the predicted flight from the spawn point (the ball's, drag included), cut where the
+// ball's sphere first meets a collider, and the landing marker's place and colour.
 #include "ThrowKit.hpp"
 
 #include "engine/physics/Physics.hpp"
@@ -19,10 +19,7 @@ namespace {
 
 const Vector3 kSpawn{0.f, throwkit::kSpawnHeight, 0.f};
 
-Vector3 sample(Vector3 v, int i) {
-    const float t = 0.1f * static_cast<float>(i);
-    return kSpawn + v * t + 0.5f * engine::kGravity * t * t;
-}
+Vector3 sample(Vector3 v, int i) { return throwkit::flightSample(kSpawn, v, i); }
 
 class ArcPreview : public ::testing::Test, public test::GameFixture {
 protected:
@@ -49,7 +46,7 @@ protected:
 TEST_F(ArcPreview, WithoutAimTheArcIsAVerticalDropCutAboveTheFloor) {
     play();
     view(DirectionType::OnDrag, Vector3{0.f});
-    // Samples at 0.5 s (y 0.374) and 0.6 s (y -0.166) straddle the floor: six points are drawn.
+    // The ball's sphere (0.25) clears the floor at 0.5 s (centre at y 0.336) and not at 0.6 s: six points.
     ASSERT_EQ(line().positionCount(), 6);
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(throwkit::near(line().positions()[static_cast<size_t>(i)], sample(Vector3{0.f}, i), 1e-4f)) << i;
     EXPECT_TRUE(line().enabled());
@@ -60,7 +57,7 @@ TEST_F(ArcPreview, WithoutAimTheArcIsAVerticalDropCutAboveTheFloor) {
 }
 
 TEST_F(ArcPreview, TheLineEndsAtTheLastSampleBeforeTheContact) {
-    // A wall across the flight at z = 3.5: samples 8 (z 3.2) and 9 (z 3.6) straddle it.
+    // A wall across the flight at z = 3.5: the ball's front clears it at sample 8 (centre at z 3.14), not at 9.
     play(throwkit::Json::array({throwkit::box("Wall", "Untagged", {0.f, 5.f, 3.6f}, {10.f, 10.f, 0.2f})}));
     const Vector3 v{0.f, 5.f, 4.f};
     view(DirectionType::OnDrag, v);

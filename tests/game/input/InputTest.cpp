@@ -104,7 +104,8 @@ TEST_F(Input, ADragStartKeepsTheLastAimAndRedrawsThePreviewWithIt) {
     EXPECT_EQ(runtime().CurrentMousePosition, Vector2(7, 8)) << "left as the last drag left it";
     EXPECT_EQ(runtime().DirectionMultiply, Vector3(0.f, 20.f, 40.f)) << "no direction event at a start";
     ASSERT_GT(throwkit::line(*this)->positionCount(), 1);
-    EXPECT_TRUE(throwkit::near(throwkit::line(*this)->positions()[1], Vector3{0.f, 1.6f + 2.f - 0.04905f, 4.f}))
+    EXPECT_TRUE(throwkit::near(throwkit::line(*this)->positions()[1],
+                                 throwkit::flightSample({0.f, 1.6f, 0.f}, {0.f, 20.f, 40.f}, 1)))
         << "the preview follows the previous launch velocity";
 }
 

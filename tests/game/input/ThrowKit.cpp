@@ -123,6 +123,15 @@ engine::Vector3 vec3(const Json& array) {
     return {array[0].get<float>(), array[1].get<float>(), array[2].get<float>()};
 }
 
+engine::Vector3 flightSample(engine::Vector3 from, engine::Vector3 velocity, int i) {
+    constexpr float kStep = 0.02f, kDrag = 0.05f;
+    for (int k = 0; k < 5 * i; ++k) {
+        velocity = (velocity + engine::kGravity * kStep) / (1.f + kDrag * kStep);
+        from += velocity * kStep;
+    }
+    return from;
+}
+
 ::testing::AssertionResult near(engine::Vector3 actual, engine::Vector3 expected, float tolerance) {
     const engine::Vector3 d = glm::abs(actual - expected);
     if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return ::testing::AssertionSuccess();

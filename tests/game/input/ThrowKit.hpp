@@ -72,6 +72,10 @@ std::vector<engine::ecs::Entity> entitiesWith(const test::GameFixture& fixture) 
     return out;
 }
 
+// Sample i (0.1 s apart) of the flight the arc preview draws from `from` at `velocity`: the thrown ball's
+// flight as the physics steps it, 0.02 s at a time, under gravity and the ball template's drag of 0.05.
+engine::Vector3 flightSample(engine::Vector3 from, engine::Vector3 velocity, int i);
+
 // A trace line's array of three numbers.
 engine::Vector3 vec3(const Json& array);
 

@@ -160,6 +160,7 @@ TEST(DebugScreen, OneButtonPerEntryNumberedAsThePlayerCountsThem) {
     fixture.write("data/Levels.json", R"({"Scenes": ["Alpha", "Twin", "Twin"]})");
     Progress::Wins(5);  // every level reached
     Progress::CurrentLevel(1);
+    Progress::RecordStars(0, 2);  // the best won on the first level
     UI& ui = uitest::cloneUi(fixture);
     ui.ShowDebug();
     std::vector<std::string> names, labels;
@@ -169,7 +170,9 @@ TEST(DebugScreen, OneButtonPerEntryNumberedAsThePlayerCountsThem) {
         labels.push_back(b->Name->text());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Twin", "Twin"}));
-    EXPECT_EQ(labels, (std::vector<std::string>{"1", "\u25B6 2", "3"}));
+    // The number, and under it the best stars won there.
+    EXPECT_EQ(labels, (std::vector<std::string>{"1\n\u2605 \u2605 \u2606", "\u25B6 2\n\u2606 \u2606 \u2606",
+                                                "3\n\u2606 \u2606 \u2606"}));
 }
 
 // Levels beyond the saved one and the number of wins are shown locked and cannot be chosen; the marks
@@ -190,9 +193,10 @@ TEST(DebugScreen, MarksTheCurrentLevelAndLocksTheOnesNotReached) {
     EXPECT_EQ(looks(), "oCLL");
     const auto buttons = levelButtons(ui);
     EXPECT_EQ(buttons[2]->Name->text(), "3\nlocked");
-    EXPECT_FALSE(buttons[2]->Button->isInteractable());
     buttons[3]->Button->onClick.invoke();  // a locked level is not loaded, and the saved level stays
     EXPECT_EQ(Progress::CurrentLevel(), 1);
+    ASSERT_NE(ui.DebugScreen->Notice.get(), nullptr);
+    EXPECT_EQ(ui.DebugScreen->Notice->text(), "Win level 3 to unlock level 4") << "the click says how to unlock it";
 
     // A win moved the progress on: shown again, the list follows.
     ui.ShowDebug();
