@@ -61,6 +61,10 @@ struct BodyRecord {
     btTransform goodPose = btTransform::getIdentity();
     btVector3 stepVelocity{0.f, 0.f, 0.f};
 
+    // Bodies tied together by joints share a figure (0: none); a figure's parts never meet each other
+    // unless a joint between them asks for it.
+    int figure = 0;
+
     std::uint32_t generation = 0;  // joints notice their body was made again
     int index = -1;                // slot in the world's record list
 

@@ -76,7 +76,7 @@ bool& aliveFlag() {
 
 bool physicsAlive() { return aliveFlag(); }
 
-bool PhysicsWorld::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     // The layer matrix, through the proxies' group (1 << layer) and mask (the layers it meets).
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
@@ -84,12 +84,62 @@ bool PhysicsWorld::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, b
     const BodyRecord* b = recordOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a || !b) return true;
     if (a->rigidbody && a->rigidbody == b->rigidbody) return false;  // parts of one body
-    if (a->motion != Motion::Dynamic && b->motion != Motion::Dynamic)
-        return (a->isTrigger || b->isTrigger) && !(a->motion == Motion::Static && b->motion == Motion::Static);
+    // Only a simulated body makes a contact: scenery, kinematic bodies and the triggers on them never
+    // meet one another (a standing figure's limbs inside its own hit zone cost a narrow phase each).
+    if (a->motion != Motion::Dynamic && b->motion != Motion::Dynamic) return false;
+    if (a->isTrigger && b->isTrigger) return false;
+    if (a->figure != 0 && a->figure == b->figure && !world->jointLetsMeet(*a, *b)) return false;
     return true;
 }
 
+bool PhysicsWorld::jointLetsMeet(const BodyRecord& a, const BodyRecord& b) const {
+    const BodyRecord* ra = a.rigidbody ? a.rigidbody->record_ : nullptr;
+    const BodyRecord* rb = b.rigidbody ? b.rigidbody->record_ : nullptr;
+    for (const auto& j : jointRecords_)
+        if (j->enableCollision && ((j->a == ra && j->b == rb) || (j->a == rb && j->b == ra))) return true;
+    return false;
+}
+
+// Bodies tied by joints, directly or through others, form one figure: union by joint, then each record
+// (the triggers riding on a body included) takes its body's group. Pairs are filtered when made, so a
+// record whose figure changed has its pairs made again.
+void PhysicsWorld::regroupFigures() {
+    figuresChanged_ = false;
+    std::vector<int> parent(records_.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
+    auto find = [&](int i) {
+        while (parent[static_cast<size_t>(i)] != i) i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+        return i;
+    };
+    std::vector<char> jointed(records_.size(), 0);
+    for (const auto& j : jointRecords_) {
+        if (!j->a || !j->b) continue;
+        jointed[static_cast<size_t>(j->a->index)] = jointed[static_cast<size_t>(j->b->index)] = 1;
+        parent[static_cast<size_t>(find(j->a->index))] = find(j->b->index);
+    }
+    std::vector<int> figures(records_.size(), 0);
+    std::vector<char> moves(records_.size() + 1, 0);  // by figure: it has a simulated part
+    for (auto& owned : records_) {
+        const BodyRecord& r = *owned;
+        const BodyRecord* body = r.isRigid ? &r : (r.rigidbody ? r.rigidbody->record_ : nullptr);
+        const int figure = body && jointed[static_cast<size_t>(body->index)] ? find(body->index) + 1 : 0;
+        figures[static_cast<size_t>(r.index)] = figure;
+        if (r.motion == Motion::Dynamic) moves[static_cast<size_t>(figure)] = 1;
+    }
+    for (auto& owned : records_) {
+        BodyRecord& r = *owned;
+        const int figure = figures[static_cast<size_t>(r.index)];
+        if (figure == r.figure) continue;
+        const bool hadPairs = moves[static_cast<size_t>(figure)] || r.motion == Motion::Dynamic;
+        r.figure = figure;
+        // A figure with no simulated part has no pairs among its parts to undo (and leaving its
+        // broadphase entries alone keeps the rest of the world's pairs in the order they were made).
+        if (hadPairs) refreshFilter(r);
+    }
+}
+
 PhysicsWorld::PhysicsWorld() {
+    filter_.world = this;
     layerMasks_.fill(0xffffffffu);
     createWorld();
     aliveFlag() = true;
@@ -112,6 +162,9 @@ void PhysicsWorld::createWorld() {
     world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
     world_->setGravity(toBt(gravity_));
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
+    // Only awake bodies have their bounds refreshed each step; whatever code moves gets them refreshed
+    // where it is moved (updateSingleAabb), so resting scenery costs the broadphase nothing.
+    world_->setForceUpdateAllAabbs(false);
     gCalculateCombinedRestitutionCallback = &combinedRestitution;
     gCalculateCombinedFrictionCallback = &combinedFriction;
 }
@@ -153,6 +206,7 @@ void PhysicsWorld::reset() {
     layerMasks_.fill(0xffffffffu);
     steps_ = 0;
     dirty_ = false;
+    figuresChanged_ = false;
     createWorld();
 }
 
@@ -409,6 +463,7 @@ void PhysicsWorld::flush() {
             destroyJoint(*j);
             buildJoint(*j);
         }
+    if (figuresChanged_) regroupFigures();
 }
 
 BodyRecord& PhysicsWorld::newRecord() {
@@ -612,6 +667,7 @@ void PhysicsWorld::destroyJoint(Joint& j) {
     world_->removeConstraint(j.record_->constraint.get());
     std::erase_if(jointRecords_, [&](const auto& r) { return r.get() == j.record_; });
     j.record_ = nullptr;
+    figuresChanged_ = true;
 }
 
 void PhysicsWorld::buildJoint(Joint& j) {
@@ -639,6 +695,8 @@ void PhysicsWorld::buildJoint(Joint& j) {
     world_->addConstraint(constraint.get(), !j.enableCollision_);
     auto record = std::make_unique<JointRecord>();
     record->constraint = std::move(constraint);
+    record->enableCollision = j.enableCollision_;
+    figuresChanged_ = true;
     record->a = a->record_;
     record->b = b ? b->record_ : nullptr;
     j.record_ = record.get();

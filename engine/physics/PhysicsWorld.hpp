@@ -36,6 +36,7 @@ struct JointRecord {
     BodyRecord* b = nullptr;  // nullptr: tied to the world
     std::uint32_t generationA = 0;
     std::uint32_t generationB = 0;
+    bool enableCollision = false;  // the two bodies still meet
 };
 
 class PhysicsWorld {
@@ -89,9 +90,13 @@ public:
     size_t contactPairCount() const { return contacts_.pairCount(); }
 
 private:
-    struct LayerFilter : btOverlapFilterCallback {
+    // Decides which pairs the broadphase makes: only those that can give a contact the scene hears of.
+    struct PairFilter : btOverlapFilterCallback {
+        const PhysicsWorld* world = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     };
+    bool jointLetsMeet(const BodyRecord& a, const BodyRecord& b) const;
+    void regroupFigures();
 
     void createWorld();
     void destroyWorld();
@@ -123,7 +128,7 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<DynamicsWorld> world_;
-    LayerFilter filter_;
+    PairFilter filter_;
 
     std::vector<std::unique_ptr<BodyRecord>> records_;
     std::vector<Collider*> colliders_;
@@ -139,6 +144,7 @@ private:
     std::uint32_t nextGeneration_ = 1;
     std::uint64_t steps_ = 0;
     bool dirty_ = false;
+    bool figuresChanged_ = false;  // a joint was made or undone since the figures were grouped
     bool stepping_ = false;
 };
 
