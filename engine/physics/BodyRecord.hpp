@@ -56,6 +56,9 @@ struct BodyRecord {
     std::vector<Vector3> scales;  // each collider's lossy scale when built
     std::vector<btTransform> childPoses;  // each collider's pose relative to the driver when built
     bool writeBack = false;  // a kinematic body moved by movePosition: its transform follows
+    // Steps since code or an animation last moved a kinematic body or a trigger riding on a body: Bullet
+    // never puts those to sleep itself (it counts them as static), the world does once they stay still.
+    std::uint32_t stillSteps = 0;
 
     // The step's starting state: what a body that goes non-finite returns to, and the velocity of impact.
     btTransform goodPose = btTransform::getIdentity();

@@ -16,7 +16,20 @@ namespace {
 // Bullet's defaults (0.8 units/s, 1 rad/s) put a slowly rolling ball to sleep mid-roll.
 constexpr btScalar kSleepLinear = 0.1f;
 constexpr btScalar kSleepAngular = 0.2f;
+// A fallen figure's limbs rock against their joints' limits at up to ~0.9 rad/s for many seconds while
+// none of them gets anywhere (measured on the stickman): they rest at Bullet's own angular default.
+constexpr btScalar kFigureSleepAngular = 1.0f;
 constexpr float kMaxRayDistance = 1e5f;
+// Steps a kinematic body (or a riding trigger) stays where it was before it sleeps: Bullet's two seconds.
+constexpr std::uint32_t kStillStepsToSleep = 100;
+
+// A kinematic body or a trigger riding on a body: Bullet keeps neither awake nor asleep by itself.
+bool restsByItself(const BodyRecord& r) { return r.motion != Motion::Static && !(r.isRigid && r.motion == Motion::Dynamic); }
+
+void markMoved(BodyRecord& r) {
+    r.stillSteps = 0;
+    r.body->activate(true);
+}
 
 // Bullet's default pools make 4096 contact manifolds and collision algorithms up front (4.4 MB, every
 // page written, again at each reset). A hundred balls thrown into a level make at most ~300 overlapping
@@ -132,6 +145,7 @@ void PhysicsWorld::regroupFigures() {
         if (figure == r.figure) continue;
         const bool hadPairs = moves[static_cast<size_t>(figure)] || r.motion == Motion::Dynamic;
         r.figure = figure;
+        if (r.isRigid) r.body->setSleepingThresholds(kSleepLinear, figure ? kFigureSleepAngular : kSleepAngular);
         // A figure with no simulated part has no pairs among its parts to undo (and leaving its
         // broadphase entries alone keeps the rest of the world's pairs in the order they were made).
         if (hadPairs) refreshFilter(r);
@@ -477,7 +491,10 @@ BodyRecord& PhysicsWorld::newRecord() {
 void PhysicsWorld::destroyRecord(BodyRecord* record) {
     if (!record) return;
     removeJointsOf(*record);
-    if (record->body && record->body->isInWorld()) world_->removeRigidBody(record->body.get());
+    if (record->body && record->body->isInWorld()) {
+        wakeAround(*record);
+        world_->removeRigidBody(record->body.get());
+    }
     for (Collider* c : record->colliders)
         if (c->record_ == record) c->record_ = nullptr;
     if (record->isRigid && record->rigidbody && record->rigidbody->record_ == record) record->rigidbody->record_ = nullptr;
@@ -514,9 +531,34 @@ bool PhysicsWorld::addPart(BodyRecord& record, Collider& c, bool movable) {
 
 void PhysicsWorld::addToWorld(BodyRecord& r) {
     world_->addRigidBody(r.body.get(), group(r.layer), mask(r.layer));
-    // Kinematic bodies and the triggers that ride on bodies never sleep; static ones never wake.
-    if (r.motion != Motion::Static) r.body->forceActivationState(DISABLE_DEACTIVATION);
-    if (r.motion == Motion::Dynamic && r.isRigid) r.body->forceActivationState(ACTIVE_TAG);
+    // Everything that moves starts awake and sleeps once it rests (a kinematic body or a riding trigger
+    // once nothing has moved it for a while); static ones never wake. Whatever wakes a body: a touch,
+    // code or an animation moving it (syncMovedTransforms, movePosition), a script's velocity or force.
+    if (r.motion != Motion::Static) r.body->forceActivationState(ACTIVE_TAG);
+    r.stillSteps = 0;
+    // An awake solid body wakes the sleepers it meets itself; scenery and triggers do not.
+    if (r.motion == Motion::Static || r.isTrigger) wakeAround(r);
+}
+
+void PhysicsWorld::wakeAround(const BodyRecord& r) {
+    // Bullet wakes what an awake body touches, but a sleeping body next to scenery or a trigger that
+    // appears, moves or goes (or next to any body that goes) would sleep on: two sleepers' pairs are not
+    // looked at, so a trigger would never see it and a ball would hang where its support was.
+    if (!r.body || !r.body->isInWorld()) return;
+    btVector3 lo, hi;
+    r.body->getCollisionShape()->getAabb(r.body->getWorldTransform(), lo, hi);
+    const btVector3 slack(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+    struct Waker : btBroadphaseAabbCallback {
+        const btCollisionObject* self = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const BodyRecord* rec = recordOf(other);
+            if (other != self && rec && rec->isRigid && rec->motion == Motion::Dynamic && !other->isActive()) other->activate(true);
+            return true;
+        }
+    } waker;
+    waker.self = r.body.get();
+    broadphase_->aabbTest(lo - slack, hi + slack, waker);
 }
 
 void PhysicsWorld::buildRigid(Rigidbody& b) {
@@ -701,8 +743,8 @@ void PhysicsWorld::buildJoint(Joint& j) {
     record->b = b ? b->record_ : nullptr;
     j.record_ = record.get();
     jointRecords_.push_back(std::move(record));
-    a->record_->body->activate(true);
-    if (b) b->record_->body->activate(true);
+    markMoved(*a->record_);
+    if (b) markMoved(*b->record_);
 }
 
 float PhysicsWorld::hingeAngle(const HingeJoint& joint) {
@@ -761,6 +803,8 @@ void PhysicsWorld::syncMovedTransforms() {
             continue;
         }
         const btTransform pose = toBt(p, q) * r.offset;
+        const bool wakes = r.motion == Motion::Static || r.isTrigger;
+        if (wakes) wakeAround(r);  // what rested on it where it was
         if (r.motion == Motion::Dynamic && r.isRigid) {
             r.body->setCenterOfMassTransform(pose);
             r.body->activate(true);
@@ -768,8 +812,10 @@ void PhysicsWorld::syncMovedTransforms() {
             // Static and kinematic bodies placed by their transform jump there (no sweep, no push).
             r.body->setWorldTransform(pose);
             r.body->setInterpolationWorldTransform(pose);
+            if (r.motion != Motion::Static) markMoved(r);
         }
         world_->updateSingleAabb(r.body.get());
+        if (wakes) wakeAround(r);  // and what it reaches where it is now
         restamp(r);
     }
     if (dirty_) flush();
@@ -793,6 +839,7 @@ void PhysicsWorld::syncBeforeStep() {
             const btTransform target = toBt(b.movePosition_, b.moveRotation_) * r.offset;
             if (r.motion == Motion::Kinematic) {
                 body.setWorldTransform(target);  // Bullet takes the velocity from the motion, and pushes with it
+                markMoved(r);
             } else {
                 body.setCenterOfMassTransform(target);
                 body.activate(true);
@@ -810,6 +857,9 @@ void PhysicsWorld::syncBeforeStep() {
 void PhysicsWorld::syncAfterStep() {
     for (auto& owned : records_) {
         BodyRecord& r = *owned;
+        // Its velocity is that of its last move, zero a step after it: asleep, it costs the step nothing.
+        if (restsByItself(r) && r.stillSteps < kStillStepsToSleep && ++r.stillSteps == kStillStepsToSleep)
+            r.body->forceActivationState(ISLAND_SLEEPING);
         if (!r.isRigid) continue;
         btRigidBody& body = *r.body;
         if (r.motion == Motion::Kinematic) {

@@ -106,6 +106,7 @@ private:
     void buildOwn(Collider& collider);
     bool addPart(BodyRecord& record, Collider& collider, bool movable);
     void addToWorld(BodyRecord& record);
+    void wakeAround(const BodyRecord& record);
     void applySettings(BodyRecord& record);
     void setMotionOfAttached(Rigidbody& body, Motion motion);
     void saveState(BodyRecord& record);
