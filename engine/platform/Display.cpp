@@ -27,6 +27,7 @@ struct Display::Impl {
     RenderStats busiest;
     // A press outside the play area (on a bar) is dropped, and the drag it would start with it.
     bool pointerOutside = false;
+    bool presented = false;  // a frame has been presented
 };
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
@@ -112,17 +113,39 @@ HorizontalAlign toRenderAlign(TextAlign align) {
 }
 
 PixelRect toPixels(const ScreenRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// A plain rect over the whole play area that lets at most 5 % of what is under it through (a level's
+// opening fade): nothing under it can be told apart.
+bool coversTheScene(const UiDrawList& ui, const PlayArea& area) {
+    for (const UiDrawItem& item : ui.items) {
+        const auto* rect = std::get_if<UiRectDraw>(&item);
+        if (!rect || !rect->sprite.empty() || rect->clip || rect->cornerRadius > 0.f) continue;
+        if (rect->color.a * rect->alpha < 0.95f) continue;
+        const ScreenRect& r = rect->rect;
+        if (r.x <= float(area.x) && r.y <= float(area.y) && r.x + r.width >= float(area.x + area.width) &&
+            r.y + r.height >= float(area.y + area.height))
+            return true;
+    }
+    return false;
+}
 }  // namespace
 
 void Display::present() {
     Impl& d = *impl_;
     const Window::Size size = d.window->drawableSize();
     const PlayArea area = playArea();
-    d.frame.clear();
-    collectSceneDraws(*d.renderer, d.frame, static_cast<float>(area.width) / static_cast<float>(std::max(area.height, 1)));
-
     d.ui.clear();
     collectUiDraws(d.ui);
+    // The first presented frame, when the UI covers the scene (a level opening under its fade), is
+    // the cover alone: the scene is drawn from the next frame on, so the driver's first use of every
+    // 3D pipeline does not hold back the first picture the player sees. A capture always has the scene.
+    const bool hideScene = !d.presented && !d.capturePath && coversTheScene(d.ui, area);
+    d.presented = true;
+    d.frame.clear();
+    d.frame.sceneHidden = hideScene;
+    if (!hideScene)
+        collectSceneDraws(*d.renderer, d.frame, static_cast<float>(area.width) / static_cast<float>(std::max(area.height, 1)));
+
     for (const UiDrawItem& item : d.ui.items) {
         UiDraw draw;
         if (const auto* rect = std::get_if<UiRectDraw>(&item)) {
