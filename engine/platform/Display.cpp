@@ -1,6 +1,7 @@
 #include "engine/platform/Display.hpp"
 
 #include "engine/input/Input.hpp"
+#include "engine/platform/OpeningFrame.hpp"
 #include "engine/render/Render.hpp"
 #include "engine/render/SceneRender.hpp"
 #include "engine/render/window/Window.hpp"
@@ -114,20 +115,6 @@ HorizontalAlign toRenderAlign(TextAlign align) {
 
 PixelRect toPixels(const ScreenRect& r) { return {r.x, r.y, r.width, r.height}; }
 
-// A plain rect over the whole play area that lets at most 5 % of what is under it through (a level's
-// opening fade): nothing under it can be told apart.
-bool coversTheScene(const UiDrawList& ui, const PlayArea& area) {
-    for (const UiDrawItem& item : ui.items) {
-        const auto* rect = std::get_if<UiRectDraw>(&item);
-        if (!rect || !rect->sprite.empty() || rect->clip || rect->cornerRadius > 0.f) continue;
-        if (rect->color.a * rect->alpha < 0.95f) continue;
-        const ScreenRect& r = rect->rect;
-        if (r.x <= float(area.x) && r.y <= float(area.y) && r.x + r.width >= float(area.x + area.width) &&
-            r.y + r.height >= float(area.y + area.height))
-            return true;
-    }
-    return false;
-}
 }  // namespace
 
 void Display::present() {
@@ -139,7 +126,7 @@ void Display::present() {
     // The first presented frame, when the UI covers the scene (a level opening under its fade), is
     // the cover alone: the scene is drawn from the next frame on, so the driver's first use of every
     // 3D pipeline does not hold back the first picture the player sees. A capture always has the scene.
-    const bool hideScene = !d.presented && !d.capturePath && coversTheScene(d.ui, area);
+    const bool hideScene = !d.presented && !d.capturePath && uiCoversPlayArea(d.ui, area);
     d.presented = true;
     d.frame.clear();
     d.frame.sceneHidden = hideScene;
