@@ -536,8 +536,8 @@ void PhysicsWorld::addToWorld(BodyRecord& r) {
     // code or an animation moving it (syncMovedTransforms, movePosition), a script's velocity or force.
     if (r.motion != Motion::Static) r.body->forceActivationState(ACTIVE_TAG);
     r.stillSteps = 0;
-    // An awake solid body wakes the sleepers it meets itself; scenery and triggers do not.
-    if (r.motion == Motion::Static || r.isTrigger) wakeAround(r);
+    // Whatever moves starts awake, so the step looks at its pairs with sleepers; scenery does not.
+    if (r.motion == Motion::Static) wakeAround(r);
 }
 
 void PhysicsWorld::wakeAround(const BodyRecord& r) {
@@ -803,7 +803,9 @@ void PhysicsWorld::syncMovedTransforms() {
             continue;
         }
         const btTransform pose = toBt(p, q) * r.offset;
-        const bool wakes = r.motion == Motion::Static || r.isTrigger;
+        // Scenery stays asleep where it is put; a kinematic body or a riding trigger is awake once
+        // moved, so the step looks at its pairs with sleepers anyway.
+        const bool wakes = r.motion == Motion::Static;
         if (wakes) wakeAround(r);  // what rested on it where it was
         if (r.motion == Motion::Dynamic && r.isRigid) {
             r.body->setCenterOfMassTransform(pose);
