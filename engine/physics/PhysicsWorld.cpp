@@ -758,17 +758,18 @@ float PhysicsWorld::hingeAngle(const HingeJoint& joint) {
 // --- stepping ---------------------------------------------------------------------------------------
 
 bool PhysicsWorld::shapeMoved(const BodyRecord& r) const {
-    const btTransform frame = objectFrame(*r.driver);
+    std::optional<btTransform> toDriver;  // only a collider on another object than the driver needs it
     for (size_t i = 0; i < r.colliders.size(); ++i) {
         const Collider& c = *r.colliders[i];
         if (!sameScale(c.transform().lossyScale(), r.scales[i])) return true;
-        if (r.isRigid && &c.transform() != r.driver && !samePose(frame.inverse() * colliderFrame(c), r.childPoses[i]))
-            return true;
+        if (!r.isRigid || &c.transform() == r.driver) continue;
+        if (!toDriver) toDriver = objectFrame(*r.driver).inverse();
+        if (!samePose(*toDriver * colliderFrame(c), r.childPoses[i])) return true;
     }
     return false;
 }
 
-void PhysicsWorld::syncMovedTransforms() {
+void PhysicsWorld::syncMovedTransforms(bool stepFollows) {
     for (auto& owned : records_) {
         BodyRecord& r = *owned;
         Transform& t = *r.driver;
@@ -816,7 +817,9 @@ void PhysicsWorld::syncMovedTransforms() {
             r.body->setInterpolationWorldTransform(pose);
             if (r.motion != Motion::Static) markMoved(r);
         }
-        world_->updateSingleAabb(r.body.get());
+        // An awake body's bounds are refreshed by the step that follows; sleeping scenery's, and a ray
+        // cast's view between steps, only here.
+        if (!stepFollows || !r.body->isActive()) world_->updateSingleAabb(r.body.get());
         if (wakes) wakeAround(r);  // and what it reaches where it is now
         restamp(r);
     }
@@ -826,11 +829,11 @@ void PhysicsWorld::syncMovedTransforms() {
 void PhysicsWorld::syncTransforms() {
     if (stepping_) return;
     flush();
-    syncMovedTransforms();
+    syncMovedTransforms(false);
 }
 
 void PhysicsWorld::syncBeforeStep() {
-    syncMovedTransforms();
+    syncMovedTransforms(true);
     for (auto& owned : records_) {
         BodyRecord& r = *owned;
         if (!r.isRigid) continue;

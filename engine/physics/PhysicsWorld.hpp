@@ -120,7 +120,7 @@ private:
     int group(int layer) const { return static_cast<int>(1u << layer); }
     int mask(int layer) const { return static_cast<int>(layerMasks_[static_cast<size_t>(layer)]); }
     void refreshFilter(BodyRecord& record);
-    void syncMovedTransforms();
+    void syncMovedTransforms(bool stepFollows);
     static btTransform colliderFrame(const Collider& collider);
     static std::string describe(const Component& component);
 
