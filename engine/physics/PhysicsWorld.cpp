@@ -77,7 +77,10 @@ btTransform objectFrame(const Transform& t) { return toBt(t.position(), t.rotati
 // Notes the stamps of the transforms the record reads, after we read or wrote them.
 void restamp(BodyRecord& r) {
     r.stamp = r.driver->changeStamp();
-    for (size_t i = 0; i < r.colliders.size(); ++i) r.partStamps[i] = r.colliders[i]->transform().changeStamp();
+    for (size_t i = 0; i < r.colliders.size(); ++i) {
+        const Transform& part = r.colliders[i]->transform();
+        r.partStamps[i] = &part == r.driver ? r.stamp : part.changeStamp();
+    }
 }
 
 bool& aliveFlag() {
@@ -780,7 +783,8 @@ void PhysicsWorld::syncMovedTransforms(bool stepFollows) {
         bool moved = t.changeStamp() != r.stamp;
         for (size_t i = 0; i < r.colliders.size(); ++i) {
             const Transform& part = r.colliders[i]->transform();
-            if (part.changeStamp() == r.partStamps[i]) continue;
+            // A collider on the driver's own object moved when the driver did (and its parent is the driver's).
+            if (&part == &t || part.changeStamp() == r.partStamps[i]) continue;
             moved = true;
             if (part.parent() != r.partParents[i]) dirty_ = true;  // re-parented: it may belong to another body now
         }
