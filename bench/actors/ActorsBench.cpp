@@ -124,6 +124,7 @@ struct BareWorld {
     BareWorld() {
         world = std::make_unique<detail::DynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
         world->setGravity(btVector3(0.f, -9.81f, 0.f));
+        world->setForceUpdateAllAabbs(false);  // as physics() steps it: only awake bodies' bounds are refreshed
         // As physics() builds them: the level's static boxes (made when the level loads), then the balls;
         // same shapes, margins, damping, sleeping thresholds and sweeps.
         for (const Box& box : boxes()) {

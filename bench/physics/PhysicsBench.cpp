@@ -81,6 +81,7 @@ struct BareWorld {
     BareWorld() {
         world = std::make_unique<detail::DynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
         world->setGravity(btVector3(0.f, -9.81f, 0.f));
+        world->setForceUpdateAllAabbs(false);  // as physics() steps it: only awake bodies' bounds are refreshed
         // As physics() builds them: the balls first, then the static boxes; same shapes, margins,
         // materials, damping, sleeping thresholds and sweeps.
         for (const Start& s : balls()) {

@@ -56,10 +56,17 @@ struct BodyRecord {
     std::vector<Vector3> scales;  // each collider's lossy scale when built
     std::vector<btTransform> childPoses;  // each collider's pose relative to the driver when built
     bool writeBack = false;  // a kinematic body moved by movePosition: its transform follows
+    // Steps since code or an animation last moved a kinematic body or a trigger riding on a body: Bullet
+    // never puts those to sleep itself (it counts them as static), the world does once they stay still.
+    std::uint32_t stillSteps = 0;
 
     // The step's starting state: what a body that goes non-finite returns to, and the velocity of impact.
     btTransform goodPose = btTransform::getIdentity();
     btVector3 stepVelocity{0.f, 0.f, 0.f};
+
+    // Bodies tied together by joints share a figure (0: none); a figure's parts never meet each other
+    // unless a joint between them asks for it.
+    int figure = 0;
 
     std::uint32_t generation = 0;  // joints notice their body was made again
     int index = -1;                // slot in the world's record list

@@ -15,8 +15,10 @@
 // Who gets called: a component whose object is active in the hierarchy and which has not been
 // destroyed, checked again before every single call (callbacks may deactivate or destroy any object,
 // the one being called included). A disabled component is still called, as its object is in the world.
-// Static colliders never touch static colliders; kinematic bodies touch static ones only to report
-// triggers.
+// Only pairs with a simulated (dynamic) body touch: static colliders, kinematic bodies and the triggers
+// on them never touch one another, two triggers never touch, and the bodies of one figure (tied by
+// joints, directly or through others) never touch each other unless a joint between them sets
+// enableCollision.
 //
 // Contacts of a collider that leaves the simulation (its object deactivated or destroyed, the
 // collider disabled) end at once. Each side whose object is still active and not destroyed receives

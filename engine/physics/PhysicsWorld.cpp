@@ -16,7 +16,20 @@ namespace {
 // Bullet's defaults (0.8 units/s, 1 rad/s) put a slowly rolling ball to sleep mid-roll.
 constexpr btScalar kSleepLinear = 0.1f;
 constexpr btScalar kSleepAngular = 0.2f;
+// A fallen figure's limbs rock against their joints' limits at up to ~0.9 rad/s for many seconds while
+// none of them gets anywhere (measured on the stickman): they rest at Bullet's own angular default.
+constexpr btScalar kFigureSleepAngular = 1.0f;
 constexpr float kMaxRayDistance = 1e5f;
+// Steps a kinematic body (or a riding trigger) stays where it was before it sleeps: Bullet's two seconds.
+constexpr std::uint32_t kStillStepsToSleep = 100;
+
+// A kinematic body or a trigger riding on a body: Bullet keeps neither awake nor asleep by itself.
+bool restsByItself(const BodyRecord& r) { return r.motion != Motion::Static && !(r.isRigid && r.motion == Motion::Dynamic); }
+
+void markMoved(BodyRecord& r) {
+    r.stillSteps = 0;
+    r.body->activate(true);
+}
 
 // Bullet's default pools make 4096 contact manifolds and collision algorithms up front (4.4 MB, every
 // page written, again at each reset). A hundred balls thrown into a level make at most ~300 overlapping
@@ -64,7 +77,10 @@ btTransform objectFrame(const Transform& t) { return toBt(t.position(), t.rotati
 // Notes the stamps of the transforms the record reads, after we read or wrote them.
 void restamp(BodyRecord& r) {
     r.stamp = r.driver->changeStamp();
-    for (size_t i = 0; i < r.colliders.size(); ++i) r.partStamps[i] = r.colliders[i]->transform().changeStamp();
+    for (size_t i = 0; i < r.colliders.size(); ++i) {
+        const Transform& part = r.colliders[i]->transform();
+        r.partStamps[i] = &part == r.driver ? r.stamp : part.changeStamp();
+    }
 }
 
 bool& aliveFlag() {
@@ -76,7 +92,7 @@ bool& aliveFlag() {
 
 bool physicsAlive() { return aliveFlag(); }
 
-bool PhysicsWorld::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     // The layer matrix, through the proxies' group (1 << layer) and mask (the layers it meets).
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
@@ -84,12 +100,63 @@ bool PhysicsWorld::LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, b
     const BodyRecord* b = recordOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a || !b) return true;
     if (a->rigidbody && a->rigidbody == b->rigidbody) return false;  // parts of one body
-    if (a->motion != Motion::Dynamic && b->motion != Motion::Dynamic)
-        return (a->isTrigger || b->isTrigger) && !(a->motion == Motion::Static && b->motion == Motion::Static);
+    // Only a simulated body makes a contact: scenery, kinematic bodies and the triggers on them never
+    // meet one another (a standing figure's limbs inside its own hit zone cost a narrow phase each).
+    if (a->motion != Motion::Dynamic && b->motion != Motion::Dynamic) return false;
+    if (a->isTrigger && b->isTrigger) return false;
+    if (a->figure != 0 && a->figure == b->figure && !world->jointLetsMeet(*a, *b)) return false;
     return true;
 }
 
+bool PhysicsWorld::jointLetsMeet(const BodyRecord& a, const BodyRecord& b) const {
+    const BodyRecord* ra = a.rigidbody ? a.rigidbody->record_ : nullptr;
+    const BodyRecord* rb = b.rigidbody ? b.rigidbody->record_ : nullptr;
+    for (const auto& j : jointRecords_)
+        if (j->enableCollision && ((j->a == ra && j->b == rb) || (j->a == rb && j->b == ra))) return true;
+    return false;
+}
+
+// Bodies tied by joints, directly or through others, form one figure: union by joint, then each record
+// (the triggers riding on a body included) takes its body's group. Pairs are filtered when made, so a
+// record whose figure changed has its pairs made again.
+void PhysicsWorld::regroupFigures() {
+    figuresChanged_ = false;
+    std::vector<int> parent(records_.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
+    auto find = [&](int i) {
+        while (parent[static_cast<size_t>(i)] != i) i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+        return i;
+    };
+    std::vector<char> jointed(records_.size(), 0);
+    for (const auto& j : jointRecords_) {
+        if (!j->a || !j->b) continue;
+        jointed[static_cast<size_t>(j->a->index)] = jointed[static_cast<size_t>(j->b->index)] = 1;
+        parent[static_cast<size_t>(find(j->a->index))] = find(j->b->index);
+    }
+    std::vector<int> figures(records_.size(), 0);
+    std::vector<char> moves(records_.size() + 1, 0);  // by figure: it has a simulated part
+    for (auto& owned : records_) {
+        const BodyRecord& r = *owned;
+        const BodyRecord* body = r.isRigid ? &r : (r.rigidbody ? r.rigidbody->record_ : nullptr);
+        const int figure = body && jointed[static_cast<size_t>(body->index)] ? find(body->index) + 1 : 0;
+        figures[static_cast<size_t>(r.index)] = figure;
+        if (r.motion == Motion::Dynamic) moves[static_cast<size_t>(figure)] = 1;
+    }
+    for (auto& owned : records_) {
+        BodyRecord& r = *owned;
+        const int figure = figures[static_cast<size_t>(r.index)];
+        if (figure == r.figure) continue;
+        const bool hadPairs = moves[static_cast<size_t>(figure)] || r.motion == Motion::Dynamic;
+        r.figure = figure;
+        if (r.isRigid) r.body->setSleepingThresholds(kSleepLinear, figure ? kFigureSleepAngular : kSleepAngular);
+        // A figure with no simulated part has no pairs among its parts to undo (and leaving its
+        // broadphase entries alone keeps the rest of the world's pairs in the order they were made).
+        if (hadPairs) refreshFilter(r);
+    }
+}
+
 PhysicsWorld::PhysicsWorld() {
+    filter_.world = this;
     layerMasks_.fill(0xffffffffu);
     createWorld();
     aliveFlag() = true;
@@ -112,6 +179,9 @@ void PhysicsWorld::createWorld() {
     world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
     world_->setGravity(toBt(gravity_));
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
+    // Only awake bodies have their bounds refreshed each step; whatever code moves gets them refreshed
+    // where it is moved (updateSingleAabb), so resting scenery costs the broadphase nothing.
+    world_->setForceUpdateAllAabbs(false);
     gCalculateCombinedRestitutionCallback = &combinedRestitution;
     gCalculateCombinedFrictionCallback = &combinedFriction;
 }
@@ -153,6 +223,7 @@ void PhysicsWorld::reset() {
     layerMasks_.fill(0xffffffffu);
     steps_ = 0;
     dirty_ = false;
+    figuresChanged_ = false;
     createWorld();
 }
 
@@ -409,6 +480,7 @@ void PhysicsWorld::flush() {
             destroyJoint(*j);
             buildJoint(*j);
         }
+    if (figuresChanged_) regroupFigures();
 }
 
 BodyRecord& PhysicsWorld::newRecord() {
@@ -422,7 +494,10 @@ BodyRecord& PhysicsWorld::newRecord() {
 void PhysicsWorld::destroyRecord(BodyRecord* record) {
     if (!record) return;
     removeJointsOf(*record);
-    if (record->body && record->body->isInWorld()) world_->removeRigidBody(record->body.get());
+    if (record->body && record->body->isInWorld()) {
+        wakeAround(*record);
+        world_->removeRigidBody(record->body.get());
+    }
     for (Collider* c : record->colliders)
         if (c->record_ == record) c->record_ = nullptr;
     if (record->isRigid && record->rigidbody && record->rigidbody->record_ == record) record->rigidbody->record_ = nullptr;
@@ -459,9 +534,34 @@ bool PhysicsWorld::addPart(BodyRecord& record, Collider& c, bool movable) {
 
 void PhysicsWorld::addToWorld(BodyRecord& r) {
     world_->addRigidBody(r.body.get(), group(r.layer), mask(r.layer));
-    // Kinematic bodies and the triggers that ride on bodies never sleep; static ones never wake.
-    if (r.motion != Motion::Static) r.body->forceActivationState(DISABLE_DEACTIVATION);
-    if (r.motion == Motion::Dynamic && r.isRigid) r.body->forceActivationState(ACTIVE_TAG);
+    // Everything that moves starts awake and sleeps once it rests (a kinematic body or a riding trigger
+    // once nothing has moved it for a while); static ones never wake. Whatever wakes a body: a touch,
+    // code or an animation moving it (syncMovedTransforms, movePosition), a script's velocity or force.
+    if (r.motion != Motion::Static) r.body->forceActivationState(ACTIVE_TAG);
+    r.stillSteps = 0;
+    // Whatever moves starts awake, so the step looks at its pairs with sleepers; scenery does not.
+    if (r.motion == Motion::Static) wakeAround(r);
+}
+
+void PhysicsWorld::wakeAround(const BodyRecord& r) {
+    // Bullet wakes what an awake body touches, but a sleeping body next to scenery or a trigger that
+    // appears, moves or goes (or next to any body that goes) would sleep on: two sleepers' pairs are not
+    // looked at, so a trigger would never see it and a ball would hang where its support was.
+    if (!r.body || !r.body->isInWorld()) return;
+    btVector3 lo, hi;
+    r.body->getCollisionShape()->getAabb(r.body->getWorldTransform(), lo, hi);
+    const btVector3 slack(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+    struct Waker : btBroadphaseAabbCallback {
+        const btCollisionObject* self = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const BodyRecord* rec = recordOf(other);
+            if (other != self && rec && rec->isRigid && rec->motion == Motion::Dynamic && !other->isActive()) other->activate(true);
+            return true;
+        }
+    } waker;
+    waker.self = r.body.get();
+    broadphase_->aabbTest(lo - slack, hi + slack, waker);
 }
 
 void PhysicsWorld::buildRigid(Rigidbody& b) {
@@ -612,6 +712,7 @@ void PhysicsWorld::destroyJoint(Joint& j) {
     world_->removeConstraint(j.record_->constraint.get());
     std::erase_if(jointRecords_, [&](const auto& r) { return r.get() == j.record_; });
     j.record_ = nullptr;
+    figuresChanged_ = true;
 }
 
 void PhysicsWorld::buildJoint(Joint& j) {
@@ -639,12 +740,14 @@ void PhysicsWorld::buildJoint(Joint& j) {
     world_->addConstraint(constraint.get(), !j.enableCollision_);
     auto record = std::make_unique<JointRecord>();
     record->constraint = std::move(constraint);
+    record->enableCollision = j.enableCollision_;
+    figuresChanged_ = true;
     record->a = a->record_;
     record->b = b ? b->record_ : nullptr;
     j.record_ = record.get();
     jointRecords_.push_back(std::move(record));
-    a->record_->body->activate(true);
-    if (b) b->record_->body->activate(true);
+    markMoved(*a->record_);
+    if (b) markMoved(*b->record_);
 }
 
 float PhysicsWorld::hingeAngle(const HingeJoint& joint) {
@@ -658,17 +761,18 @@ float PhysicsWorld::hingeAngle(const HingeJoint& joint) {
 // --- stepping ---------------------------------------------------------------------------------------
 
 bool PhysicsWorld::shapeMoved(const BodyRecord& r) const {
-    const btTransform frame = objectFrame(*r.driver);
+    std::optional<btTransform> toDriver;  // only a collider on another object than the driver needs it
     for (size_t i = 0; i < r.colliders.size(); ++i) {
         const Collider& c = *r.colliders[i];
         if (!sameScale(c.transform().lossyScale(), r.scales[i])) return true;
-        if (r.isRigid && &c.transform() != r.driver && !samePose(frame.inverse() * colliderFrame(c), r.childPoses[i]))
-            return true;
+        if (!r.isRigid || &c.transform() == r.driver) continue;
+        if (!toDriver) toDriver = objectFrame(*r.driver).inverse();
+        if (!samePose(*toDriver * colliderFrame(c), r.childPoses[i])) return true;
     }
     return false;
 }
 
-void PhysicsWorld::syncMovedTransforms() {
+void PhysicsWorld::syncMovedTransforms(bool stepFollows) {
     for (auto& owned : records_) {
         BodyRecord& r = *owned;
         Transform& t = *r.driver;
@@ -679,7 +783,8 @@ void PhysicsWorld::syncMovedTransforms() {
         bool moved = t.changeStamp() != r.stamp;
         for (size_t i = 0; i < r.colliders.size(); ++i) {
             const Transform& part = r.colliders[i]->transform();
-            if (part.changeStamp() == r.partStamps[i]) continue;
+            // A collider on the driver's own object moved when the driver did (and its parent is the driver's).
+            if (&part == &t || part.changeStamp() == r.partStamps[i]) continue;
             moved = true;
             if (part.parent() != r.partParents[i]) dirty_ = true;  // re-parented: it may belong to another body now
         }
@@ -703,6 +808,10 @@ void PhysicsWorld::syncMovedTransforms() {
             continue;
         }
         const btTransform pose = toBt(p, q) * r.offset;
+        // Scenery stays asleep where it is put; a kinematic body or a riding trigger is awake once
+        // moved, so the step looks at its pairs with sleepers anyway.
+        const bool wakes = r.motion == Motion::Static;
+        if (wakes) wakeAround(r);  // what rested on it where it was
         if (r.motion == Motion::Dynamic && r.isRigid) {
             r.body->setCenterOfMassTransform(pose);
             r.body->activate(true);
@@ -710,8 +819,12 @@ void PhysicsWorld::syncMovedTransforms() {
             // Static and kinematic bodies placed by their transform jump there (no sweep, no push).
             r.body->setWorldTransform(pose);
             r.body->setInterpolationWorldTransform(pose);
+            if (r.motion != Motion::Static) markMoved(r);
         }
-        world_->updateSingleAabb(r.body.get());
+        // An awake body's bounds are refreshed by the step that follows; sleeping scenery's, and a ray
+        // cast's view between steps, only here.
+        if (!stepFollows || !r.body->isActive()) world_->updateSingleAabb(r.body.get());
+        if (wakes) wakeAround(r);  // and what it reaches where it is now
         restamp(r);
     }
     if (dirty_) flush();
@@ -720,11 +833,11 @@ void PhysicsWorld::syncMovedTransforms() {
 void PhysicsWorld::syncTransforms() {
     if (stepping_) return;
     flush();
-    syncMovedTransforms();
+    syncMovedTransforms(false);
 }
 
 void PhysicsWorld::syncBeforeStep() {
-    syncMovedTransforms();
+    syncMovedTransforms(true);
     for (auto& owned : records_) {
         BodyRecord& r = *owned;
         if (!r.isRigid) continue;
@@ -735,6 +848,7 @@ void PhysicsWorld::syncBeforeStep() {
             const btTransform target = toBt(b.movePosition_, b.moveRotation_) * r.offset;
             if (r.motion == Motion::Kinematic) {
                 body.setWorldTransform(target);  // Bullet takes the velocity from the motion, and pushes with it
+                markMoved(r);
             } else {
                 body.setCenterOfMassTransform(target);
                 body.activate(true);
@@ -752,6 +866,9 @@ void PhysicsWorld::syncBeforeStep() {
 void PhysicsWorld::syncAfterStep() {
     for (auto& owned : records_) {
         BodyRecord& r = *owned;
+        // Its velocity is that of its last move, zero a step after it: asleep, it costs the step nothing.
+        if (restsByItself(r) && r.stillSteps < kStillStepsToSleep && ++r.stillSteps == kStillStepsToSleep)
+            r.body->forceActivationState(ISLAND_SLEEPING);
         if (!r.isRigid) continue;
         btRigidBody& body = *r.body;
         if (r.motion == Motion::Kinematic) {

@@ -36,6 +36,7 @@ struct JointRecord {
     BodyRecord* b = nullptr;  // nullptr: tied to the world
     std::uint32_t generationA = 0;
     std::uint32_t generationB = 0;
+    bool enableCollision = false;  // the two bodies still meet
 };
 
 class PhysicsWorld {
@@ -89,9 +90,13 @@ public:
     size_t contactPairCount() const { return contacts_.pairCount(); }
 
 private:
-    struct LayerFilter : btOverlapFilterCallback {
+    // Decides which pairs the broadphase makes: only those that can give a contact the scene hears of.
+    struct PairFilter : btOverlapFilterCallback {
+        const PhysicsWorld* world = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     };
+    bool jointLetsMeet(const BodyRecord& a, const BodyRecord& b) const;
+    void regroupFigures();
 
     void createWorld();
     void destroyWorld();
@@ -101,6 +106,7 @@ private:
     void buildOwn(Collider& collider);
     bool addPart(BodyRecord& record, Collider& collider, bool movable);
     void addToWorld(BodyRecord& record);
+    void wakeAround(const BodyRecord& record);
     void applySettings(BodyRecord& record);
     void setMotionOfAttached(Rigidbody& body, Motion motion);
     void saveState(BodyRecord& record);
@@ -114,7 +120,7 @@ private:
     int group(int layer) const { return static_cast<int>(1u << layer); }
     int mask(int layer) const { return static_cast<int>(layerMasks_[static_cast<size_t>(layer)]); }
     void refreshFilter(BodyRecord& record);
-    void syncMovedTransforms();
+    void syncMovedTransforms(bool stepFollows);
     static btTransform colliderFrame(const Collider& collider);
     static std::string describe(const Component& component);
 
@@ -123,7 +129,7 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<DynamicsWorld> world_;
-    LayerFilter filter_;
+    PairFilter filter_;
 
     std::vector<std::unique_ptr<BodyRecord>> records_;
     std::vector<Collider*> colliders_;
@@ -139,6 +145,7 @@ private:
     std::uint32_t nextGeneration_ = 1;
     std::uint64_t steps_ = 0;
     bool dirty_ = false;
+    bool figuresChanged_ = false;  // a joint was made or undone since the figures were grouped
     bool stepping_ = false;
 };
 

@@ -197,7 +197,7 @@ void Rigidbody::moveRotation(Quaternion q) {
 
 bool Rigidbody::isSleeping() const {
     const btRigidBody* body = world().bodyOf(const_cast<Rigidbody&>(*this));
-    return body && !isKinematic_ && body->getActivationState() == ISLAND_SLEEPING;
+    return body && body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::wakeUp() {

@@ -130,6 +130,8 @@ public:
     void movePosition(Vector3 position);
     void moveRotation(Quaternion rotation);
 
+    // Asleep: at rest for a while (a kinematic body: not moved for a while), so the step skips it until
+    // something touches, moves or wakes it.
     bool isSleeping() const;
     void wakeUp();
     void sleep();

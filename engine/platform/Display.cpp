@@ -1,6 +1,7 @@
 #include "engine/platform/Display.hpp"
 
 #include "engine/input/Input.hpp"
+#include "engine/platform/OpeningFrame.hpp"
 #include "engine/render/Render.hpp"
 #include "engine/render/SceneRender.hpp"
 #include "engine/render/window/Window.hpp"
@@ -27,6 +28,7 @@ struct Display::Impl {
     RenderStats busiest;
     // A press outside the play area (on a bar) is dropped, and the drag it would start with it.
     bool pointerOutside = false;
+    bool presented = false;  // a frame has been presented
 };
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
@@ -112,17 +114,25 @@ HorizontalAlign toRenderAlign(TextAlign align) {
 }
 
 PixelRect toPixels(const ScreenRect& r) { return {r.x, r.y, r.width, r.height}; }
+
 }  // namespace
 
 void Display::present() {
     Impl& d = *impl_;
     const Window::Size size = d.window->drawableSize();
     const PlayArea area = playArea();
-    d.frame.clear();
-    collectSceneDraws(*d.renderer, d.frame, static_cast<float>(area.width) / static_cast<float>(std::max(area.height, 1)));
-
     d.ui.clear();
     collectUiDraws(d.ui);
+    // The first presented frame, when the UI covers the scene (a level opening under its fade), is
+    // the cover alone: the scene is drawn from the next frame on, so the driver's first use of every
+    // 3D pipeline does not hold back the first picture the player sees. A capture always has the scene.
+    const bool hideScene = !d.presented && !d.capturePath && uiCoversPlayArea(d.ui, area);
+    d.presented = true;
+    d.frame.clear();
+    d.frame.sceneHidden = hideScene;
+    if (!hideScene)
+        collectSceneDraws(*d.renderer, d.frame, static_cast<float>(area.width) / static_cast<float>(std::max(area.height, 1)));
+
     for (const UiDrawItem& item : d.ui.items) {
         UiDraw draw;
         if (const auto* rect = std::get_if<UiRectDraw>(&item)) {

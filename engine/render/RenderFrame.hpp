@@ -145,6 +145,8 @@ struct RenderFrame {
     std::vector<Billboard> billboards;
     std::vector<TextLabelDraw> labels;
     std::vector<UiDraw> ui;
+    // Only the UI is drawn, over the sky's horizon colour: something in it covers the whole scene.
+    bool sceneHidden = false;
 
     // Empties the lists and keeps the camera, light and sky.
     void clear();

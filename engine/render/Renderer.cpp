@@ -1131,7 +1131,7 @@ void Renderer::render(const RenderFrame& frame, int targetWidth, int targetHeigh
     // software rasteriser pays in full (about 6 % of the frame's processor time); drawn first the
     // pixels are the same.
     r.skyOverlay.clear();
-    r.skyOverlay.addSky(frame.sky, glm::inverse(viewProj));
+    if (!frame.sceneHidden) r.skyOverlay.addSky(frame.sky, glm::inverse(viewProj));
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

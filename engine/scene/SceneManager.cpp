@@ -410,13 +410,32 @@ void SceneManager::reset() {
 // --- the frame's callbacks ------------------------------------------------------------------------
 
 void SceneManager::runStarts() {
-    // Components woken during a start get theirs in the same pass, before any update.
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (!c->started_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->start();
+    // Nearly every live component has started long ago: the pass walks the list of those that had not
+    // when live_ last changed, in live_'s order, instead of every live component on every frame.
+    if (unstartedVersion_ != liveVersion_) {
+        unstarted_.clear();
+        for (size_t i = 0; i < live_.size(); ++i)
+            if (!live_[i]->started_) unstarted_.emplace_back(live_[i], i);
+        unstartedVersion_ = liveVersion_;
+    }
+    const std::uint64_t version = liveVersion_;
+    for (size_t k = 0; k < unstarted_.size(); ++k) {
+        Component* c = unstarted_[k].first;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+        if (liveVersion_ == version) continue;
+        // The start woke or destroyed components: the rest of the pass walks live_ as it is now, from
+        // the place after this one; components woken during a start get theirs in the same pass,
+        // before any update.
+        for (size_t i = unstarted_[k].second + 1; i < live_.size(); ++i) {
+            Component* next = live_[i];
+            if (!next->started_ && next->isActiveAndEnabled()) {
+                next->started_ = true;
+                next->start();
+            }
         }
+        return;
     }
 }
 

@@ -125,6 +125,10 @@ private:
     // callback, with their places in live_; made again from live_ when it has changed.
     std::vector<std::pair<Component*, size_t>> fixedLive_;
     std::uint64_t fixedLiveVersion_ = ~std::uint64_t{0};
+    // The start pass's list: live_'s components not started when it was made (a started one never
+    // needs it again), with their places in live_; made again from live_ when it has changed.
+    std::vector<std::pair<Component*, size_t>> unstarted_;
+    std::uint64_t unstartedVersion_ = ~std::uint64_t{0};
     std::vector<Ref<SceneObject>> destroyObjects_;  // refs: an entry may go with a destroyed parent
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<std::pair<Ref<SceneObject>, double>> destroyLater_;  // object, game time it goes at

@@ -1,7 +1,7 @@
 // The mini-games played headless from scripts with the real executable, checked on the trace a player's
 // run writes: a basketball flick that scores, a soccer swipe into a 90-point target kept as the best
 // after the 60-second match, a swipe straight up that still goes forward into the target ahead, a
-// bowling roll that knocks pins over and a reset that stands them at the triangle's places, the way from
+// bowling roll that knocks most pins over, pins that stand a minute untouched, and a reset that stands them at the triangle's places, the way from
 // the level list into a mini-game and back, and quitting from a mini-game.
 //   e2e_minigames <case> <quorvik> <scripts folder>
 #include "ProcessSupport.hpp"
@@ -104,7 +104,7 @@ void bowlingRollAndReset(const std::string& quorvik, const fs::path& scripts) {
         most = std::max(most, l["score"].get<int>());
         last = l["score"].get<int>();
     }
-    check(most >= 3, "bowling: the roll knocks pins over (most down: " + std::to_string(most) + ")");
+    check(most >= 6, "bowling: a straight roll knocks most of the pins over (most down: " + std::to_string(most) + ")");
     check(last == 0, "bowling: after the reset no pin is down");
     // The triangle of the lane's row arithmetic: rows of 4, 3, 2 and 1 from the first pin at
     // (0, 0.19, -0.45), rows 0.26 apart along x, pins 0.3 apart along z.
@@ -122,6 +122,15 @@ void bowlingRollAndReset(const std::string& quorvik, const fs::path& scripts) {
                   "bowling: pin " + std::to_string(k + 1) + " at its place in the triangle");
         }
     }
+}
+
+void bowlingPinsStandUntouched(const std::string& quorvik, const fs::path& scripts) {
+    // A minute and a second of game time with nobody rolling: the script only puts the ball back at 60 s.
+    const Run run = play(quorvik, scripts / "BowlingUntouched.json", "Bowling", 3660);
+    check(run.of("roll").empty(), "bowling: nobody rolled");
+    int most = 0;
+    for (const json& l : run.of("match")) most = std::max(most, l["score"].get<int>());
+    check(most == 0, "bowling: untouched, the pins stand for a minute (most down: " + std::to_string(most) + ")");
 }
 
 void levelListToSoccerAndBack(const std::string& quorvik, const fs::path& scripts) {
@@ -152,6 +161,7 @@ int main(int argc, char** argv) {
     else if (which == "soccer90") soccerNinetyIsTheBest(quorvik, scripts);
     else if (which == "soccerUp") soccerSwipeUpGoesForward(quorvik, scripts);
     else if (which == "bowling") bowlingRollAndReset(quorvik, scripts);
+    else if (which == "bowlingUntouched") bowlingPinsStandUntouched(quorvik, scripts);
     else if (which == "levelList") levelListToSoccerAndBack(quorvik, scripts);
     else if (which == "quit") quitEndsTheRun(quorvik, scripts);
     else {

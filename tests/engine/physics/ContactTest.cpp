@@ -150,10 +150,14 @@ TEST_F(PhysicsTest, TriggerRidingOnABodyReportsToItsObjectAndTheBodysObject) {
               (std::vector<std::string>{"trigger-enter Aura", "trigger-stay Aura", "trigger-exit Aura"}));
 }
 
-TEST_F(PhysicsTest, KinematicTriggerMeetsStaticColliderButKinematicSolidDoesNot) {
+TEST_F(PhysicsTest, KinematicBodiesMeetSimulatedBodiesOnlyNotScenery) {
+    // A kinematic trigger and a kinematic solid sweep through a static table and a floating ball.
     SceneObject& table = make("Table", {0.f, 0.f, 0.f});
-    table.addComponent<BoxCollider>();
+    table.addComponent<BoxCollider>().setSize({1.f, 1.f, 2.f});
     auto& tableLog = table.addComponent<ContactLog>();
+    Rigidbody& floating = ball("Ball", {2.f, 0.f, 0.f});
+    floating.setUseGravity(false);
+    auto& ballLog = floating.object().addComponent<ContactLog>();
     auto makeHand = [&](const std::string& name, bool trigger, float z) -> Rigidbody& {
         SceneObject& hand = make(name, {-3.f, 0.f, z});
         auto& c = hand.addComponent<BoxCollider>();
@@ -164,14 +168,15 @@ TEST_F(PhysicsTest, KinematicTriggerMeetsStaticColliderButKinematicSolidDoesNot)
         return body;
     };
     Rigidbody& sensing = makeHand("Sensing", true, 0.f);
-    Rigidbody& solid = makeHand("Solid", false, 0.2f);
-    for (int i = 0; i < 60; ++i) {
+    Rigidbody& solid = makeHand("Solid", false, 0.6f);
+    for (int i = 0; i < 80; ++i) {
         sensing.movePosition(sensing.position() + Vector3{0.1f, 0.f, 0.f});
         solid.movePosition(solid.position() + Vector3{0.1f, 0.f, 0.f});
         step();
     }
-    EXPECT_EQ(folded(tableLog.lines),
-              (std::vector<std::string>{"trigger-enter Sensing", "trigger-stay Sensing", "trigger-exit Sensing"}));
+    EXPECT_TRUE(tableLog.lines.empty()) << "scenery meets no kinematic body, trigger or not: " << tableLog.lines.front();
+    EXPECT_EQ(folded(ballLog.lines), (std::vector<std::string>{"trigger-enter Sensing", "trigger-stay Sensing", "trigger-exit Sensing"}))
+        << "a simulated body still meets a kinematic trigger";
 }
 
 TEST_F(PhysicsTest, CompoundPartTellsItsOwnObjectAndTheBodysObject) {

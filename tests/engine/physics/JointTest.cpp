@@ -3,6 +3,8 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include <algorithm>
+
 namespace quorvik_test {
 namespace {
 
@@ -29,6 +31,34 @@ TEST_F(JointTest, FixedJointHoldsTwoBodiesInTheirStartingPose) {
     EXPECT_GT(std::abs(glm::dot(glm::inverse(a.rotation()) * b.rotation(), identityRotation())), 0.999f)
         << "B turned against A";
 }
+
+// A figure's parts (bodies tied by joints, directly or through others) never touch each other, however
+// they overlap, unless a joint between the two asks for it; the rest of the world still touches them.
+class FigureParts : public JointTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FigureParts, TouchEachOtherOnlyWhenAJointBetweenThemAsks) {
+    const bool jointAsks = GetParam();
+    Rigidbody& torso = boxBody("Torso", {0.f, 3.f, 0.f}, Vector3{0.5f});
+    Rigidbody& arm = boxBody("Arm", {0.6f, 3.f, 0.f}, Vector3{0.5f});
+    Rigidbody& hand = boxBody("Hand", {0.3f, 3.f, 0.f}, Vector3{0.5f});  // overlaps both
+    Rigidbody& stranger = boxBody("Stranger", {-0.3f, 3.f, 0.f}, Vector3{0.5f});
+    for (Rigidbody* b : {&torso, &arm, &hand, &stranger}) b->setUseGravity(false);
+    arm.object().addComponent<FixedJoint>().setConnectedBody(&torso);
+    hand.object().addComponent<FixedJoint>().setConnectedBody(&arm);
+    if (jointAsks) {
+        auto& grip = hand.object().addComponent<FixedJoint>();
+        grip.setConnectedBody(&torso);
+        grip.setEnableCollision(true);
+    }
+    auto& torsoLog = torso.object().addComponent<ContactLog>();
+    steps(3);
+    const bool metHand = std::count(torsoLog.lines.begin(), torsoLog.lines.end(), "enter Hand") > 0;
+    EXPECT_EQ(metHand, jointAsks);
+    EXPECT_EQ(std::count(torsoLog.lines.begin(), torsoLog.lines.end(), "enter Arm"), 0) << "its own joint keeps them apart";
+    EXPECT_EQ(std::count(torsoLog.lines.begin(), torsoLog.lines.end(), "enter Stranger"), 1) << "not a part of the figure";
+}
+
+INSTANTIATE_TEST_SUITE_P(JointAsks, FigureParts, ::testing::Bool());
 
 TEST_F(JointTest, HingeToTheWorldSwingsAboutItsAnchorWithinItsLimits) {
     // A door hanging from a hinge at the world point (0, 3, 0), axis z, starting horizontal.

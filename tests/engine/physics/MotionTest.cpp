@@ -117,6 +117,49 @@ TEST_F(PhysicsTest, SettingVelocityWakesASleepingBody) {
     EXPECT_GT(b.position().y, 0.5f);
 }
 
+TEST_F(PhysicsTest, AKinematicPlatformNothingMovesSleepsAndWakesWhatRestsOnItWhenMoved) {
+    SceneObject& o = make("Platform", {0.f, 0.f, 0.f});
+    o.addComponent<BoxCollider>().setSize({4.f, 0.2f, 4.f});
+    Rigidbody& platform = o.addComponent<Rigidbody>();
+    platform.setIsKinematic(true);
+    Rigidbody& b = ball("Ball", {0.f, 0.36f, 0.f});
+    stepUntil([&] { return b.isSleeping() && platform.isSleeping(); }, 500);
+    ASSERT_TRUE(platform.isSleeping()) << "a kinematic body nothing moves should rest";
+    ASSERT_TRUE(b.isSleeping());
+    for (int i = 0; i < 30; ++i) {
+        platform.movePosition(platform.position() + Vector3{0.f, 0.02f, 0.f});
+        step();
+    }
+    EXPECT_FALSE(platform.isSleeping());
+    EXPECT_GT(b.position().y, 0.35f + 0.5f) << "the ball asleep on it was lifted with it";
+}
+
+TEST_F(PhysicsTest, ATriggerSwitchedOnOrMovedOverASleepingBallSeesIt) {
+    floor();
+    Rigidbody& b = ball("Ball", {0.f, 0.25f, 0.f});
+    stepUntil([&] { return b.isSleeping(); }, 500);
+    ASSERT_TRUE(b.isSleeping());
+    SceneObject& zone = make("Zone", {0.f, 0.5f, 0.f});
+    auto& trigger = zone.addComponent<BoxCollider>();
+    trigger.setSize(Vector3{2.f});
+    trigger.setIsTrigger(true);
+    auto& zoneLog = zone.addComponent<ContactLog>();
+    steps(3);
+    EXPECT_EQ(folded(zoneLog.lines), (std::vector<std::string>{"trigger-enter Ball", "trigger-stay Ball"})) << "switched on";
+    zone.transform().setPosition({10.f, 0.5f, 0.f});
+    steps(3);
+    SceneObject& other = make("Other", {10.f, 0.25f, 0.f});
+    other.addComponent<SphereCollider>().setRadius(0.25f);
+    other.addComponent<Rigidbody>();
+    Rigidbody& second = *other.getComponent<Rigidbody>();
+    stepUntil([&] { return second.isSleeping(); }, 500);
+    zoneLog.lines.clear();
+    zone.transform().setPosition({0.f, 0.5f, 0.f});
+    steps(3);
+    EXPECT_EQ(folded(zoneLog.lines), (std::vector<std::string>{"trigger-enter Ball", "trigger-exit Other", "trigger-stay Ball"}))
+        << "moved away from one sleeper and over another";
+}
+
 struct BounceCase {
     float bounciness;
     CollisionDetectionMode mode;

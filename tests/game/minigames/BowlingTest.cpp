@@ -112,6 +112,20 @@ TEST(BowlingLane, ARollKnocksPinsOverAndTheResetsPutPinsAndBallBackWhileTheyMove
     expectAtPlacesUprightAtRest(*lane.manager);
 }
 
+TEST(BowlingLane, UntouchedThePinsStandAMinuteWhereTheyWereStood) {
+    Lane lane;
+    playSeconds(lane.f, 60.0);
+    EXPECT_EQ(lane.pinsDown(), 0);
+    expectAtPlacesUprightAtRest(*lane.manager);
+}
+
+TEST(BowlingLane, AStraightRollKnocksMostOfThePinsDown) {
+    Lane lane;
+    swipe(lane.f, kBowlingBallOnScreen, kBowlingBallOnScreen + engine::Vector2{0.f, 600.f});
+    playSeconds(lane.f, 3.0);
+    EXPECT_GE(lane.pinsDown(), 6);
+}
+
 TEST(BowlingLane, OneRollPerBallUntilTheBallIsPutBack) {
     Lane lane;
     swipe(lane.f, kBowlingBallOnScreen, kBowlingBallOnScreen + engine::Vector2{0.f, 600.f});

@@ -119,4 +119,21 @@ TEST_F(ShippedStickman, RestoreAfterAKnockdownStandsItAgain) {
     EXPECT_GT(object("Stickman/Rig/Head").transform().position().y, 1.4f) << "animated again, on its feet";
 }
 
+TEST_F(ShippedStickman, KnockedDownItSettlesAndFallsAsleepWithinAFewSeconds) {
+    ragdoll->DoRagdoll();
+    object("Stickman").getComponent<engine::Animator>()->setEnabled(false);
+    auto asleep = [&] {
+        for (const ColliderRigidbodyPair& pair : ragdoll->ColliderRigidbodyPairs)
+            if (!pair.Rigidbody->isSleeping()) return false;
+        return true;
+    };
+    int frame = 0;
+    while (frame < 600 && !asleep()) {
+        frames(1);
+        ++frame;
+    }
+    EXPECT_TRUE(asleep()) << "a fallen figure that never sleeps costs its whole simulation every step for the rest of the level";
+    EXPECT_LT(object("Stickman/Rig/Head").transform().position().y, 0.8f) << "it fell before sleeping";
+}
+
 }  // namespace
