@@ -5,6 +5,7 @@
 # holds it, and who opens it and why.
 set(QUORVIK_RUNTIME_LIBRARIES
   "MIXER|libSDL2_mixer-2.0.so.0|libsdl2-mixer-2.0-0|the game (engine/audio): the mixer, opened when the sound device first opens"
+  "ALSA|libasound.so.2|libasound2|the game (engine/audio): ALSA, opened before the sound device to take its diagnostics into the log"
   "GL|libGL.so.1|libgl1|libepoxy and SDL: OpenGL through GLX (a window on an X display)"
   "EGL|libEGL.so.1|libegl1|libepoxy and SDL: OpenGL through EGL (offscreen and Wayland windows)")
 
