@@ -58,7 +58,7 @@ function(quorvik_precompile_headers)
       continue()
     endif()
     get_target_property(options ${target} COMPILE_OPTIONS)
-    if(options MATCHES "-fsanitize=fuzzer")
+    if("-fsanitize=fuzzer" IN_LIST options)  # not the -fsanitize=fuzzer-no-link every target of that build has
       continue()
     endif()
     get_target_property(libraries ${target} LINK_LIBRARIES)
