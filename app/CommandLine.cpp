@@ -19,8 +19,10 @@ options:
   --trace FILE|-      write what happened as JSON Lines
   --data-dir DIR      stored settings and analytics (default: $XDG_DATA_HOME/quorvik)
   --seed N            seed of the random generator
-  --size WxH          window size in pixels (default 1080x1920); the play area keeps its portrait
-                      shape inside it, with bars at the sides or above and below
+  --size WxH          the size asked for, in pixels (default 1080x1920). A window that does not fit
+                      the screen (less its panels) opens smaller, in the same shape; headless and
+                      offscreen runs use the size as given. The play area keeps its portrait shape
+                      inside it, with bars at the sides or above and below
   --screenshot FILE   write a PNG of the last frame (its folder must exist)
   --verbose, -v       also print the game's tracing lines ("WinEvent Loop") on stderr
   --help, --version

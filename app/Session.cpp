@@ -227,7 +227,7 @@ int runFrames(const Options& options, const Script* script, engine::Display* dis
 }
 
 // The first scene of a session, with the publisher integration made before it so that a level opened
-// directly still reports. A name the build does not list is answered with the names it does.
+// directly still reports. A name the build does not list is answered with the names a player may choose.
 bool loadFirstScene(const std::string& name, std::string& error) {
     FennicIntegration::ensureInstance();
     try {
@@ -237,7 +237,7 @@ bool loadFirstScene(const std::string& name, std::string& error) {
         const std::vector<std::string>& known = engine::scenes().buildScenes();
         if (std::find(known.begin(), known.end(), name) == known.end()) {
             error = "no scene \"" + name + "\" (" + error + "); the scenes are:";
-            for (const std::string& scene : known) error += " " + scene;
+            for (const std::string& scene : engine::scenes().offeredScenes()) error += " " + scene;
         }
         return false;
     }

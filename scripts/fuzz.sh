@@ -2,13 +2,15 @@
 # Fuzzes what the game reads from outside, with libFuzzer under AddressSanitizer and UBSan.
 #
 #   bash scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]   one target for that long
-#   bash scripts/fuzz.sh smoke [SECONDS]                          every target briefly (the test suite's run)
+#   bash scripts/fuzz.sh smoke [SECONDS]                          every target briefly (what CI runs)
 #
 # TARGET is scene (scenes and prefabs), data (data assets), script (input scripts: read, write, read
 # again) or settings (the settings store opened on mutated bytes). The targets are built with the fuzz
-# preset (clang) in build/fuzz. Each run starts from the shipped files and fuzz/regressions/TARGET, and
-# keeps what it finds new in build/fuzz/corpus/TARGET. A crash is written to build/fuzz/crashes/TARGET/:
-# once it is fixed, copy the file into fuzz/regressions/TARGET/ so the test suite replays it for good.
+# preset (clang) outside the checkout, in $QUORVIK_FUZZ_BUILD (default: a folder of this checkout's own
+# under ~/.cache/quorvik-fuzz; the build is large and is kept there between runs). Each run starts from
+# the shipped files and fuzz/regressions/TARGET, and keeps what it finds new in that folder's
+# corpus/TARGET. A crash is written to its crashes/TARGET/: once it is fixed, copy the file into
+# fuzz/regressions/TARGET/, and the test suite's fuzz.replay tests replay it for good in the normal build.
 # Exit 77 means clang or libFuzzer is missing (bash scripts/install-deps.sh installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,8 +25,18 @@ if ! command -v clang++ >/dev/null 2>&1 || [ ! -f "$(clang++ -print-file-name=li
     exit 77
 fi
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_JOBS:-6}" >/dev/null
+# One build folder per checkout, named after the checkout's path, so that two checkouts never share one.
+checkout_key=$(pwd -P | sha1sum | cut -c1-12)
+BUILD="${QUORVIK_FUZZ_BUILD:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik-fuzz/$checkout_key}"
+mkdir -p "$BUILD"
+BUILD=$(cd "$BUILD" && pwd -P)
+echo "fuzz.sh: building the fuzz targets in $BUILD"
+if ! { cmake --preset fuzz -B "$BUILD" && cmake --build "$BUILD" --target fuzz_targets -j "${FUZZ_JOBS:-$(nproc)}"; } \
+        >"$BUILD/build.log" 2>&1; then
+    echo "fuzz.sh: the fuzz build failed; the end of $BUILD/build.log:" >&2
+    tail -40 "$BUILD/build.log" >&2
+    exit 1
+fi
 
 seeds_for() {
     case "$1" in
@@ -43,13 +55,13 @@ run_target() {
     shift 2
     local seeds
     seeds=$(seeds_for "$target")
-    local work="build/fuzz${SMOKE:+/smoke}"
+    local work="$BUILD${SMOKE:+/smoke}"
     local corpus="$work/corpus/$target" crashes="$work/crashes/$target" log="$work/$target.log"
     mkdir -p "$corpus" "$crashes"
     local status=0
     # shellcheck disable=SC2086
     SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
-        "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -dict=fuzz/quorvik.dict -timeout=10 \
+        "$BUILD/fuzz/fuzz_$target" -max_total_time="$seconds" -dict=fuzz/quorvik.dict -timeout=10 \
         -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$crashes/" "$@" \
         "$corpus" "fuzz/regressions/$target" $seeds >"$log" 2>&1 || status=$?
     local runs rate

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioDevice.hpp"
 
+#include "engine/audio/AlsaDiagnostics.hpp"
 #include "engine/audio/MixerLibrary.hpp"
 
 #include "engine/platform/Log.hpp"
@@ -28,6 +29,12 @@ constexpr int kBufferFrames = 1024;  // about 21 ms at 48 kHz: short enough for 
 const audio_detail::MixerLibrary& mixer() {
     std::string unused;
     return *audio_detail::loadMixer(unused);
+}
+
+// What the sound library said while SDL looked for a device: tracing lines, on stderr only in a verbose
+// run, so that a machine without a sound card shows just the game's own line about it.
+void logAlsaDiagnostics() {
+    for (const std::string& line : audio_detail::takeAlsaDiagnostics()) debug("audio: " + line);
 }
 
 float clampVolume(float volume) { return volume > 0.f ? std::min(volume, 1.f) : 0.f; }  // NaN gives 0
@@ -97,6 +104,7 @@ struct AudioDevice::Impl {
 // The mixer's library, SDL's audio and the mixer's device, nothing else: safe on the opener thread, since the game's thread
 // makes no mixer call until the open is finished.
 bool AudioDevice::Impl::startDevice(std::string& error) {
+    audio_detail::keepAlsaDiagnostics();
     if (!audio_detail::loadMixer(error)) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
@@ -118,6 +126,7 @@ bool AudioDevice::Impl::tryOpen(std::string& error) {
 }
 
 void AudioDevice::Impl::finishOpen() {
+    logAlsaDiagnostics();
     mixer().QuerySpec(&rate, &format, &channels);
     mixer().AllocateChannels(kVoices + kLoopVoices);
     mixer().GroupChannels(0, kVoices - 1, kOneShotGroup);
@@ -138,6 +147,7 @@ bool AudioDevice::Impl::openWithFallback(const std::string& defaultError) {
     std::string dummyError;
     const bool opened = tryOpen(dummyError);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    logAlsaDiagnostics();  // before the game's own line, which sums them up
     if (opened) {
         log("audio: the default sound device did not open (" + defaultError +
             "); playing silently through SDL's dummy driver");
@@ -279,6 +289,7 @@ void AudioDevice::openInBackground() {
 void AudioDevice::poll() {
     Impl& s = *impl_;
     if (s.opener.joinable() && s.openerDone.load(std::memory_order_acquire)) s.settleOpener(true);
+    if (s.open) logAlsaDiagnostics();  // what the library says while it plays (an underrun, say)
 }
 
 bool AudioDevice::opening() const { return impl_->opener.joinable(); }

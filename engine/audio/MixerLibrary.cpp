@@ -4,11 +4,15 @@
 
 #include <mutex>
 
+#ifndef ENGINE_MIXER_LIBRARY
+#error "ENGINE_MIXER_LIBRARY names SDL_mixer's run-time library (cmake/RuntimeLibraries.cmake)"
+#endif
+
 namespace engine::audio_detail {
 namespace {
 
-// The run-time name of SDL_mixer 2 (the same for every 2.x release).
-constexpr const char* kLibraryName = "libSDL2_mixer-2.0.so.0";
+// The run-time name of SDL_mixer 2 (the same for every 2.x release), which the package declares.
+constexpr const char* kLibraryName = ENGINE_MIXER_LIBRARY;
 
 struct Loaded {
     MixerLibrary functions;

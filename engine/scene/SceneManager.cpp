@@ -27,9 +27,21 @@ const std::vector<std::string>& SceneManager::buildScenes() {
             if (j.is_object() && j.contains("scenes") && j["scenes"].is_array())
                 for (const auto& s : j["scenes"])
                     if (s.is_string()) buildScenes_.push_back(s.get<std::string>());
+            testScenes_.clear();
+            if (j.is_object() && j.contains("testScenes") && j["testScenes"].is_array())
+                for (const auto& s : j["testScenes"])
+                    if (s.is_string()) testScenes_.push_back(s.get<std::string>());
         }
     }
     return buildScenes_;
+}
+
+std::vector<std::string> SceneManager::offeredScenes() {
+    std::vector<std::string> offered = buildScenes();
+    std::erase_if(offered, [&](const std::string& name) {
+        return std::find(testScenes_.begin(), testScenes_.end(), name) != testScenes_.end();
+    });
+    return offered;
 }
 
 void SceneManager::requestLoad(std::string name) { pendingLoad_ = std::move(name); }

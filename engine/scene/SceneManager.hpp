@@ -24,6 +24,10 @@ public:
     // Scene names by build index (assets/scenes/Build.json unless set here).
     void setBuildScenes(std::vector<std::string> names) { buildScenes_ = std::move(names); }
     const std::vector<std::string>& buildScenes();
+    // The built scenes offered to a player (the list a wrong scene name is answered with): the build list
+    // without those Build.json marks as for tests and tools only ("testScenes"), which still load by name
+    // and by build index.
+    std::vector<std::string> offeredScenes();
 
     // Asks for a scene to replace the loaded one at the end of this frame; the latest request wins.
     void requestLoad(std::string name);
@@ -134,6 +138,7 @@ private:
     std::vector<std::pair<Ref<SceneObject>, double>> destroyLater_;  // object, game time it goes at
     std::optional<std::string> pendingLoad_;
     std::vector<std::string> buildScenes_;
+    std::vector<std::string> testScenes_;
     std::string lastLoadError_;
     std::vector<Routine> routines_;
     std::vector<std::pair<int, std::function<void(Scene&)>>> loadedListeners_;

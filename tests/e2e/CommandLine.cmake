@@ -16,13 +16,21 @@ macro(quorvik)
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err WORKING_DIRECTORY "${WORK_DIR}")
 endmacro()
 
-# A scene that does not exist: refused, with the names of those that do.
+# A scene that does not exist: refused, with the names of those a player may open; the test scene is
+# not one of them, though it still opens by name.
 quorvik("${QUORVIK}" --headless --scene NoSuch --data-dir "${WORK_DIR}/data")
 string(FIND "${err}" "no scene \"NoSuch\"" named)
-string(FIND "${err}" "Level01" listsLevels)
-string(FIND "${err}" "Test" listsTest)
-expect("code EQUAL 2 AND named GREATER -1 AND listsLevels GREATER -1 AND listsTest GREATER -1"
-       "--scene NoSuch lists the scenes (exit ${code}): ${err}")
+string(REGEX MATCH "the scenes are:([^\n]*)" listed "${err}")
+set(listed " ${CMAKE_MATCH_1} ")
+string(FIND "${listed}" " Level01 " listsLevels)
+string(FIND "${listed}" " Bowling " listsMiniGames)
+string(FIND "${listed}" " Test " listsTest)
+expect("code EQUAL 2 AND named GREATER -1 AND listsLevels GREATER -1 AND listsMiniGames GREATER -1 AND listsTest EQUAL -1"
+       "--scene NoSuch lists the scenes a player may open, without the test scene (exit ${code}): ${err}")
+quorvik("${QUORVIK}" --headless --scene Test --frames 5 --data-dir "${WORK_DIR}/data-test" --trace "${WORK_DIR}/test-scene.jsonl")
+file(READ "${WORK_DIR}/test-scene.jsonl" trace)
+string(FIND "${trace}" "\"name\":\"Test\"" testLoaded)
+expect("code EQUAL 0 AND testLoaded GREATER -1" "--scene Test still opens the test scene (exit ${code}): ${err}")
 
 # A screenshot that cannot be written is refused before the first frame (no trace of any frame).
 quorvik("${QUORVIK}" --headless --scene Level01 --frames 100000 --data-dir "${WORK_DIR}/data"
@@ -67,11 +75,16 @@ foreach(verbose "" "--verbose")
   endif()
 endforeach()
 
-# --help names the asset override and the end of a headless run without --frames.
+# --help names the asset override and the end of a headless run without --frames, and says that a window
+# is fitted to the screen rather than promising 1080x1920.
 quorvik("${QUORVIK}" --help)
 string(FIND "${out}" "QUORVIK_ASSETS" override)
 string(FIND "${out}" "headless without it" frames)
+string(REGEX REPLACE "[ \n]+" " " flowing "${out}")
+string(FIND "${flowing}" "A window that does not fit the screen (less its panels) opens smaller, in the same shape" fitted)
+string(FIND "${flowing}" "window size in pixels (default 1080x1920)" promised)
 expect("code EQUAL 0 AND override GREATER -1 AND frames GREATER -1" "--help documents QUORVIK_ASSETS and --frames")
+expect("fitted GREATER -1 AND promised EQUAL -1" "--help says the window is fitted to the screen: ${out}")
 string(FIND "${out}" "a file of at most 64 MB" scriptCap)
 expect("scriptCap GREATER -1" "--help says how large a script may be")
 
@@ -80,7 +93,7 @@ file(READ "${README}" readme)
 string(REGEX MATCH "{\"events\": \[[^]]*\]}" example "${readme}")
 expect("NOT example STREQUAL \"\"" "the README holds an example script")
 file(WRITE "${WORK_DIR}/readme-throw.json" "${example}")
-quorvik("${QUORVIK}" --headless --scene Test --frames 300 --script "${WORK_DIR}/readme-throw.json"
+quorvik("${QUORVIK}" --headless --scene Level01 --frames 300 --script "${WORK_DIR}/readme-throw.json"
         --data-dir "${WORK_DIR}/data-readme" --trace "${WORK_DIR}/readme.jsonl")
 file(READ "${WORK_DIR}/readme.jsonl" trace)
 string(FIND "${trace}" "\"type\":\"launch\"" launched)
