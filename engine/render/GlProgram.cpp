@@ -58,24 +58,11 @@ bool namedIn(std::string_view sources, std::string_view word) {
 // ("uLights[0].colour" counts as "uLights"), and the interface is the one recorded when it was compiled.
 // Anything else is some other program's binary under this program's name.
 std::string interfaceMismatch(GLuint program, std::string_view sources, std::uint64_t recorded) {
-    for (const bool attributes : {true, false}) {
-        GLint count = 0;
-        GLint longest = 0;
-        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTES : GL_ACTIVE_UNIFORMS, &count);
-        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTE_MAX_LENGTH : GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
-        std::vector<char> buffer(std::size_t(std::max(longest, 1)) + 1, '\0');
-        for (GLint i = 0; i < count; ++i) {
-            GLsizei length = 0;
-            GLint size = 0;
-            GLenum type = 0;
-            if (attributes) glGetActiveAttrib(program, GLuint(i), GLsizei(buffer.size()), &length, &size, &type, buffer.data());
-            else glGetActiveUniform(program, GLuint(i), GLsizei(buffer.size()), &length, &size, &type, buffer.data());
-            const std::string name(buffer.data(), std::size_t(std::max(length, 0)));
-            const std::string base = name.substr(0, name.find_first_of("[."));
-            if (base.rfind("gl_", 0) == 0) continue;
-            if (!namedIn(sources, base))
-                return std::string(attributes ? "an attribute " : "a uniform ") + name + " its sources do not declare";
-        }
+    for (const ProgramCache::ActiveName& active : ProgramCache::activeNames(program)) {
+        const std::string base = active.name.substr(0, active.name.find_first_of("[."));
+        if (base.rfind("gl_", 0) == 0) continue;
+        if (!namedIn(sources, base))
+            return std::string(active.attribute ? "an attribute " : "a uniform ") + active.name + " its sources do not declare";
     }
     if (ProgramCache::interfaceOf(program) != recorded) return "attributes and uniforms other than those it was kept with";
     return {};

@@ -112,25 +112,35 @@ bool ProgramCache::forget(std::string_view name) const {
     return !ec;
 }
 
+std::vector<ProgramCache::ActiveName> ProgramCache::activeNames(GLuint program) {
+    std::vector<ActiveName> names;
+    for (const bool attributes : {true, false}) {
+        GLint count = 0;
+        GLint longest = 0;
+        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTES : GL_ACTIVE_UNIFORMS, &count);
+        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTE_MAX_LENGTH : GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+        std::vector<char> buffer(std::size_t(std::max(longest, 1)) + 1, '\0');
+        for (GLint i = 0; i < count; ++i) {
+            GLsizei length = 0;
+            ActiveName active;
+            active.attribute = attributes;
+            if (attributes)
+                glGetActiveAttrib(program, GLuint(i), GLsizei(buffer.size()), &length, &active.size, &active.type, buffer.data());
+            else
+                glGetActiveUniform(program, GLuint(i), GLsizei(buffer.size()), &length, &active.size, &active.type, buffer.data());
+            active.name.assign(buffer.data(), std::size_t(std::max(length, 0)));
+            names.push_back(std::move(active));
+        }
+    }
+    return names;
+}
+
 std::uint64_t ProgramCache::interfaceOf(GLuint program) {
     // Sorted by name, so the driver's order of listing does not matter.
     std::vector<std::string> entries;
-    GLint longest = 0;
-    GLint count = 0;
-    for (const bool attributes : {true, false}) {
-        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTE_MAX_LENGTH : GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
-        glGetProgramiv(program, attributes ? GL_ACTIVE_ATTRIBUTES : GL_ACTIVE_UNIFORMS, &count);
-        std::vector<char> nameBuffer(std::size_t(std::max(longest, 1)) + 1, '\0');
-        for (GLint i = 0; i < count; ++i) {
-            GLsizei length = 0;
-            GLint size = 0;
-            GLenum type = 0;
-            if (attributes) glGetActiveAttrib(program, GLuint(i), GLsizei(nameBuffer.size()), &length, &size, &type, nameBuffer.data());
-            else glGetActiveUniform(program, GLuint(i), GLsizei(nameBuffer.size()), &length, &size, &type, nameBuffer.data());
-            entries.push_back(std::string(attributes ? "in " : "uniform ") + std::string(nameBuffer.data(), std::size_t(std::max(length, 0))) +
-                              " " + std::to_string(type) + " " + std::to_string(size));
-        }
-    }
+    for (const ActiveName& active : activeNames(program))
+        entries.push_back(std::string(active.attribute ? "in " : "uniform ") + active.name + " " + std::to_string(active.type) + " " +
+                          std::to_string(active.size));
     std::sort(entries.begin(), entries.end());
     std::uint64_t hash = fnv1a("interface");
     for (const std::string& entry : entries) hash = fnv1a(std::string_view(entry.data(), entry.size() + 1), hash);

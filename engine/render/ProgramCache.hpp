@@ -52,6 +52,14 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path fileFor(std::string_view name) const;
 
+    // One active attribute or uniform of a linked program, as the driver lists it.
+    struct ActiveName {
+        bool attribute = false;
+        std::string name;  // "uLights[0].colour" for a member of an array of structs
+        GLenum type = 0;
+        GLint size = 0;
+    };
+    static std::vector<ActiveName> activeNames(GLuint program);
     // A fingerprint of a linked program's active attributes and uniforms (names, types and sizes).
     static std::uint64_t interfaceOf(GLuint program);
 

@@ -3,6 +3,7 @@
 // the main camera), and of the landing marker where the plan's throws put it, against every UI element
 // drawn with any opacity.
 #include "../GameFixture.hpp"
+#include "ShippedLevelList.hpp"
 
 #include "engine/input/Input.hpp"
 #include "engine/platform/PlayArea.hpp"
@@ -32,17 +33,9 @@
 #include <vector>
 
 using namespace Quorvik;
+using test::shippedLevels;
 
 namespace {
-
-std::vector<std::string> shippedLevels() {
-    std::ifstream in(std::filesystem::path(QUORVIK_ASSETS_DIR) / "data/Levels.json");
-    const nlohmann::json levels = nlohmann::json::parse(in, nullptr, false);
-    std::vector<std::string> names;
-    if (levels.is_object() && levels["Scenes"].is_array())
-        for (const auto& n : levels["Scenes"]) names.push_back(n.get<std::string>());
-    return names;
-}
 
 struct Shape {
     int width, height;

@@ -4,6 +4,7 @@
 // and every throw of a level's plan whose ball first touches a chair or a slope must preview green (each
 // throw of a plan is thrown here on the level as it starts, without the balls thrown before it).
 #include "../GameFixture.hpp"
+#include "ShippedLevelList.hpp"
 
 #include "engine/physics/Physics.hpp"
 #include "game/actors/Ball.hpp"
@@ -27,17 +28,9 @@
 #include <vector>
 
 using namespace Quorvik;
+using test::shippedLevels;
 
 namespace {
-
-std::vector<std::string> shippedLevels() {
-    std::ifstream in(std::filesystem::path(QUORVIK_ASSETS_DIR) / "data/Levels.json");
-    const nlohmann::json levels = nlohmann::json::parse(in, nullptr, false);
-    std::vector<std::string> names;
-    if (levels.is_object() && levels["Scenes"].is_array())
-        for (const auto& n : levels["Scenes"]) names.push_back(n.get<std::string>());
-    return names;
-}
 
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file);
