@@ -57,7 +57,7 @@ play() {  # play BINARY N [extra options]
         --data-dir "$data" "$@" >/dev/null 2>&1
     rm -rf "$data"
 }
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+. "$(dirname "$0")/../common.sh"
 
 i=0
 for bin in "$@"; do

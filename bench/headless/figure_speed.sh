@@ -52,8 +52,7 @@ play() {  # play BINARY ASSETS [extra options]
     rm -rf "$data"
 }
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-seconds() { local s e; s=$(date +%s.%N); play "$@"; e=$(date +%s.%N); echo "$s $e" | awk '{print $2 - $1}'; }
+. "$(dirname "$0")/../common.sh"
 
 i=0
 for bin in "$@"; do
@@ -66,8 +65,8 @@ done
 for ((r = 0; r < runs; ++r)); do
     i=0
     for bin in "$@"; do
-        with=$(seconds "$bin" "$root/assets")
-        without=$(seconds "$bin" "$work/bare-assets")
+        with=$(wall_seconds play "$bin" "$root/assets")
+        without=$(wall_seconds play "$bin" "$work/bare-assets")
         echo "$with $without" | awk -v f="$frames" '{printf "%.3f %.1f %.1f\n", $1 / $2, f / 60 / $1, f / 60 / $2}' >>"$work/r$i"
         i=$((i + 1))
     done

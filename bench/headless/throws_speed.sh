@@ -49,7 +49,7 @@ awk -v n="$throws" -v gap="$gap" -v power="$power" -v pull="$pull" 'BEGIN {
     printf "\n]}\n"
 }' >"$script"
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+. "$(dirname "$0")/../common.sh"
 
 i=0
 for bin in "$@"; do

@@ -31,7 +31,7 @@ shift $((OPTIND - 1))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+. "$(dirname "$0")/../common.sh"
 level_args=()
 for level in $levels; do level_args+=(--level "$level"); done
 # The table without its seconds column (the 10th field of a level's row).
