@@ -22,18 +22,20 @@ void UiRect::describe(Describe<UiRect>& d) {
         .field("sizeDelta", &UiRect::sizeDelta_);
 }
 
-Canvas* UiRect::drivingCanvas() const {
-    Canvas* c = object().getComponent<Canvas>();
+Canvas* UiRect::drivingCanvasOf(const SceneObject& object) {
+    Canvas* c = object.getComponent<Canvas>();
     return c && c->enabled() && c->isRootCanvas() ? c : nullptr;
+}
+
+UiRect::LocalRect UiRect::canvasRect(const Canvas& canvas) {
+    const Vector2 s = canvas.size();
+    return {-0.5f * s, s};
 }
 
 UiRect::LocalRect UiRect::parentRectOf(const SceneObject& object) {
     const SceneObject* parent = object.parent();
     if (!parent) return {};
-    if (const Canvas* c = parent->getComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) {
-        const Vector2 s = c->size();
-        return {-0.5f * s, s};
-    }
+    if (const Canvas* c = drivingCanvasOf(*parent)) return canvasRect(*c);
     if (UiRect* r = parent->getComponent<UiRect>()) return r->localRect();
     return {};
 }
@@ -50,39 +52,21 @@ Vector2 UiRect::size() {
 }
 
 UiRect::LocalRect UiRect::localRect() {
-    if (const Canvas* c = drivingCanvas()) {
-        const Vector2 s = c->size();
-        return {-0.5f * s, s};
-    }
-    const Vector2 s = size();
-    return {-pivot_.value * s, s};
+    if (const Canvas* c = drivingCanvas()) return canvasRect(*c);
+    return localRectWithin(parentRectOf(object()));
 }
 
-UiRect::LocalRect UiRect::localRectUnder(const LocalRect& parent) {
-    if (const Canvas* c = drivingCanvas()) {
-        const Vector2 s = c->size();
-        return {-0.5f * s, s};
-    }
+UiRect::LocalRect UiRect::localRectWithin(const LocalRect& parent) const {
     const Vector2 s = parent.size * (anchorMax_.value - anchorMin_.value) + sizeDelta_.value;
     return {-pivot_.value * s, s};
 }
 
-UiRect::LocalRect UiRect::rectForChildren(const SceneObject& object, const LocalRect& objectsParent) {
-    if (const Canvas* c = object.getComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) {
-        const Vector2 s = c->size();
-        return {-0.5f * s, s};
-    }
-    if (UiRect* r = object.getComponent<UiRect>()) return r->localRectUnder(objectsParent);
-    return {};
-}
-
 void UiRect::sync() {
     if (drivingCanvas()) return;
-    syncUnder(parentRectOf(object()));
+    followParent(parentRectOf(object()));
 }
 
-void UiRect::syncUnder(const LocalRect& parent) {
-    if (drivingCanvas()) return;
+void UiRect::followParent(const LocalRect& parent) {
     Vector3 local = transform().localPosition();
     if (!synced_ || local != syncedLocal_) {
         // First sight of the transform, or code moved it: the transform is the truth.

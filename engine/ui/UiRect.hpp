@@ -18,6 +18,7 @@
 
 namespace engine {
 
+class Canvas;
 class UiRect;
 
 // A layout value that tells its rect when a scene file or a clone writes it.
@@ -67,14 +68,14 @@ public:
     // rect. The UI calls it top-down each frame; reading a rect does it for the chain of parents.
     void sync();
 
-    // The UI's top-down walk hands each rect its parent's rect instead of working it out again from
+    // The UI's top-down walk looks up once per object the canvas that lays it over the screen, if
+    // any, and hands each rect no canvas drives its parent's rect instead of working it out again from
     // every ancestor: the same as sync(), localRect() and screenBounds(), given the parent's rect.
-    void syncUnder(const LocalRect& parent);
-    LocalRect localRectUnder(const LocalRect& parent);
+    static Canvas* drivingCanvasOf(const SceneObject& object);
+    static LocalRect canvasRect(const Canvas& canvas);
+    void followParent(const LocalRect& parent);
+    LocalRect localRectWithin(const LocalRect& parent) const;
     ScreenRect screenBoundsOf(const LocalRect& own);
-    // The rect `object` gives its children (the rect a child's anchors stand in), given the rect of
-    // `object`'s own parent.
-    static LocalRect rectForChildren(const SceneObject& object, const LocalRect& objectsParent);
     static LocalRect parentRect(const SceneObject& object) { return parentRectOf(object); }
 
     void awake() override;
@@ -85,7 +86,7 @@ public:
 private:
     static LocalRect parentRectOf(const SceneObject& object);
     Vector2 anchorReference(const LocalRect& parent) const;
-    class Canvas* drivingCanvas() const;
+    Canvas* drivingCanvas() const { return drivingCanvasOf(object()); }
     void syncChain();
     void apply();
 

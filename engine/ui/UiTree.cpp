@@ -66,14 +66,22 @@ void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, const U
         state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts();
     }
     if (parts.grid) parts.grid->arrange();
-    if (!canvasRect && parts.rect) parts.rect->syncUnder(parentRect);
+    // The rect the object covers is also the one its children's anchors stand in.
+    const Canvas* driving = UiRect::drivingCanvasOf(o);
+    UiRect::LocalRect own;
+    if (driving) {
+        own = UiRect::canvasRect(*driving);
+    } else if (parts.rect) {
+        if (!canvasRect) parts.rect->followParent(parentRect);
+        own = parts.rect->localRectWithin(parentRect);
+    }
     ScreenRect rect;
     if (!out) {
         // Laying out only: no screen rect is wanted.
     } else if (canvasRect) {
         rect = *canvasRect;
     } else if (parts.rect) {
-        rect = parts.rect->screenBoundsOf(parts.rect->localRectUnder(parentRect));
+        rect = parts.rect->screenBoundsOf(own);
     } else {
         const Vector3 p = o.transform().position();
         rect = {p.x, p.y, 0.f, 0.f};
@@ -85,8 +93,7 @@ void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, const U
     }
     if (parts.mask) state.clip = state.clip ? state.clip->intersect(rect) : rect;
     if (o.transform().children().empty()) return;
-    const UiRect::LocalRect forChildren = UiRect::rectForChildren(o, parentRect);
-    for (Transform* child : o.transform().children()) walk(child->object(), state, nullptr, forChildren, out);
+    for (Transform* child : o.transform().children()) walk(child->object(), state, nullptr, own, out);
 }
 
 void walkAll(std::vector<Visit>* out) {
