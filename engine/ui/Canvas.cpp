@@ -42,7 +42,10 @@ bool Canvas::isRootCanvas() const {
 }
 
 void Canvas::refresh() {
-    if (!isRootCanvas()) return;
+    if (isRootCanvas()) placeOverScreen();
+}
+
+void Canvas::placeOverScreen() {
     const Vector2 screen = input().screenSize();
     const float scale = scaleFactor();
     const Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0.f};

@@ -44,6 +44,8 @@ public:
     // Places the transform over the current screen. The UI does it at the start of each frame's
     // input step and whenever a rect is read; call it after changing the screen size mid-frame.
     void refresh();
+    // The same for a canvas already known to be a root one (the UI's walk, which starts from them).
+    void placeOverScreen();
 
     void awake() override;
     void onEnable() override;

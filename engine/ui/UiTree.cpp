@@ -98,7 +98,7 @@ void walk(SceneObject& o, WalkState state, const ScreenRect* canvasRect, const U
 
 void walkAll(std::vector<Visit>* out) {
     for (Canvas* canvas : activeCanvases()) {
-        canvas->refresh();
+        canvas->placeOverScreen();
         const ScreenRect screen = canvas->screenRect();
         walk(canvas->object(), WalkState{}, &screen, UiRect::parentRect(canvas->object()), out);
     }
@@ -107,12 +107,15 @@ void walkAll(std::vector<Visit>* out) {
 }  // namespace
 
 std::vector<Canvas*> activeCanvases() {
+    const auto drawsBefore = [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder() != b->sortOrder() ? a->sortOrder() < b->sortOrder() : a->serial() < b->serial();
+    };
+    // Each goes in after those it does not draw before: the order a stable sort gives, without the
+    // sort's scratch buffer every frame (there are only a few canvases).
     std::vector<Canvas*> out;
     for (const Ref<Canvas>& ref : detail::uiRegistry().canvases)
-        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortOrder() != b->sortOrder() ? a->sortOrder() < b->sortOrder() : a->serial() < b->serial();
-    });
+        if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && c->isRootCanvas())
+            out.insert(std::upper_bound(out.begin(), out.end(), c, drawsBefore), c);
     return out;
 }
 
