@@ -1,10 +1,6 @@
 #include "game/flow/LevelStars.hpp"
 
-#include "engine/platform/Assets.hpp"
-#include "engine/scene/Codecs.hpp"
-#include "game/core/StaticData.hpp"
-#include "game/hint/HintPlan.hpp"
-#include "game/script/Script.hpp"
+#include "game/hint/LevelPlan.hpp"
 
 #include <algorithm>
 
@@ -33,17 +29,9 @@ std::string StarsText(int stars) {
 }
 
 int LevelPar(const std::string& scene, int goal, const StaticData* data) {
-    const std::string file = "plans/" + scene + ".json";
-    if (!engine::assetExists(file)) return goal;
-    std::string error;
-    const std::optional<std::string> text = engine::readAsset(file, &error);
-    if (!text) return goal;
-    const std::optional<Script> script = parseScript(*text, file, error);
-    if (!script) return goal;
-    HintPowerRange power;
-    if (data) power = {data->GiveUpPower, data->GiveUpPowerMin, data->GiveUpPowerMax};
     constexpr float kDragThreshold = 10.f;  // the UI dispatcher's; only where a press becomes a drag
-    const std::optional<HintPlan> plan = ReadHintPlan(*script, kDragThreshold, power, file, error);
+    std::string error;
+    const std::optional<HintPlan> plan = LoadLevelPlan(scene, kDragThreshold, data, error);
     return plan ? static_cast<int>(plan->Throws.size()) : goal;
 }
 

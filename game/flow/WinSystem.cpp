@@ -11,7 +11,7 @@
 #include "game/flow/LevelStars.hpp"
 #include "game/ui/UI.hpp"
 
-#include <algorithm>
+#include <optional>
 
 namespace Quorvik {
 
@@ -28,11 +28,8 @@ void WinSystem::run() {
     Runtime->Stars = LevelStars(thrown, LevelPar(name, Scene->BallsCountToWin, Static));
     // Kept under the won scene's place in the list, where the level list shows it; a scene outside the
     // list (a test scene) keeps none.
-    if (Static->Levels) {
-        const std::vector<std::string>& scenes = Static->Levels->Scenes;
-        if (const auto it = std::find(scenes.begin(), scenes.end(), name); it != scenes.end())
-            Progress::RecordStars(static_cast<int>(it - scenes.begin()), Runtime->Stars);
-    }
+    if (const std::optional<int> place = Static->Levels ? Static->Levels->PlaceOf(name) : std::nullopt)
+        Progress::RecordStars(*place, Runtime->Stars);
     // The saved level moves on at the moment of the win; the next-level button only loads it.
     Progress::AdvanceLevel(Static->Levels ? static_cast<int>(Static->Levels->Scenes.size()) : 0);
     // Said at every win it concerns: the store's own lines name the file and why.

@@ -1,7 +1,6 @@
 #include "game/hint/HintGhost.hpp"
 
 #include "engine/input/Input.hpp"
-#include "engine/platform/Assets.hpp"
 #include "engine/platform/Log.hpp"
 #include "engine/platform/Trace.hpp"
 #include "engine/scene/Time.hpp"
@@ -10,6 +9,7 @@
 #include "game/core/RuntimeData.hpp"
 #include "game/core/SceneData.hpp"
 #include "game/core/StaticData.hpp"
+#include "game/hint/LevelPlan.hpp"
 #include "game/input/ArcPreview.hpp"
 #include "game/ui/UI.hpp"
 
@@ -38,9 +38,7 @@ bool InPlay() {
 
 bool InLevelList(const std::string& scene) {
     const StaticData* data = engine::services().get<StaticData>();
-    if (!data || !data->Levels) return false;
-    const std::vector<std::string>& scenes = data->Levels->Scenes;
-    return std::find(scenes.begin(), scenes.end(), scene) != scenes.end();
+    return data && data->Levels && data->Levels->PlaceOf(scene).has_value();
 }
 
 }  // namespace
@@ -75,24 +73,12 @@ void HintGhost::LoadPlan() {
     if (_loaded) return;
     _loaded = true;
     const std::string scene = object().scene().name();
-    const std::string file = "plans/" + scene + ".json";
+    const UI* ui = object().getComponentInParent<UI>();
+    const float threshold = ui && ui->EventSystem ? ui->EventSystem->dragThreshold() : kDefaultDragThreshold;
     std::string error;
-    if (!engine::assetExists(file)) {
-        // Scenes outside the level list (tests, samples) have no plan to show and need not say so.
-        if (InLevelList(scene)) error = file + ": no plan for the level " + scene;
-    } else if (const std::optional<std::string> text = engine::readAsset(file, &error)) {
-        error.clear();
-        if (const std::optional<Script> script = parseScript(*text, file, error)) {
-            const StaticData* data = engine::services().get<StaticData>();
-            HintPowerRange power;
-            if (data) power = {data->GiveUpPower, data->GiveUpPowerMin, data->GiveUpPowerMax};
-            const UI* ui = object().getComponentInParent<UI>();
-            const float threshold = ui && ui->EventSystem ? ui->EventSystem->dragThreshold() : kDefaultDragThreshold;
-            _plan = ReadHintPlan(*script, threshold, power, file, error);
-        }
-    } else {
-        error = file + ": " + (error.empty() ? std::string("cannot be read") : error);
-    }
+    _plan = LoadLevelPlan(scene, threshold, engine::services().get<StaticData>(), error);
+    // Scenes outside the level list (tests, samples) have no plan to show and need not say so.
+    if (!_plan && error.empty() && InLevelList(scene)) error = LevelPlanFile(scene) + ": no plan for the level " + scene;
     if (!_plan) {
         if (!error.empty()) engine::log(error + " (the hint button is hidden)");
         if (Button) Button->setActive(false);

@@ -3,14 +3,11 @@
 #include "engine/ui/Ui.hpp"
 #include "game/core/StaticData.hpp"
 
-#include <algorithm>
-
 namespace Quorvik {
 
 std::string LevelTitle(const Levels& levels, const std::string& scene) {
-    const auto it = std::find(levels.Scenes.begin(), levels.Scenes.end(), scene);
-    if (it == levels.Scenes.end()) return {};
-    return "Level " + std::to_string(it - levels.Scenes.begin() + 1);
+    const std::optional<int> place = levels.PlaceOf(scene);
+    return place ? "Level " + std::to_string(*place + 1) : std::string();
 }
 
 void LevelLabel::describe(engine::Describe<LevelLabel>& d) { d.field("Text", &LevelLabel::Text); }
