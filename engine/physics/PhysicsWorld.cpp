@@ -19,7 +19,6 @@ constexpr btScalar kSleepAngular = 0.2f;
 // A fallen figure's limbs rock against their joints' limits at up to ~0.9 rad/s for many seconds while
 // none of them gets anywhere (measured on the stickman): they rest at Bullet's own angular default.
 constexpr btScalar kFigureSleepAngular = 1.0f;
-constexpr float kMaxRayDistance = 1e5f;
 // Steps a kinematic body (or a riding trigger) stays where it was before it sleeps: Bullet's two seconds.
 constexpr std::uint32_t kStillStepsToSleep = 100;
 
@@ -960,56 +959,5 @@ void PhysicsWorld::step() {
 }
 
 void PhysicsWorld::dispatchContacts() { contacts_.dispatch(); }
-
-// --- ray casts --------------------------------------------------------------------------------------
-
-std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                                                std::uint32_t layerMask, bool hitTriggers) {
-    if (!isFinite(origin) || !isFinite(direction) || std::isnan(maxDistance)) {
-        log("physics: raycast from " + toString(origin) + " along " + toString(direction) + " refused (not finite)");
-        return std::nullopt;
-    }
-    const float length = glm::length(direction);
-    if (length <= 0.f || !(maxDistance > 0.f)) return std::nullopt;
-    syncTransforms();
-    const float distance = std::min(maxDistance, kMaxRayDistance);
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + direction / length * distance);
-
-    struct Closest : btCollisionWorld::RayResultCallback {
-        std::uint32_t layerMask = kAllLayers;
-        bool hitTriggers = true;
-        Collider* collider = nullptr;
-        btVector3 normal{0.f, 0.f, 0.f};
-
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const BodyRecord* r = recordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            return r && (hitTriggers || !r->isTrigger);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool normalInWorldSpace) override {
-            if (hit.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-            const BodyRecord* r = recordOf(hit.m_collisionObject);
-            Collider* c = r ? r->colliderAt(hit.m_localShapeInfo ? hit.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
-            // A compound's parts keep their own objects' layers; a collider switched off by a callback is gone.
-            if (!c || c->isDestroyed() || !physics().world().isSimulated(*c) || !((layerMask >> c->object().layer) & 1u))
-                return m_closestHitFraction;
-            m_closestHitFraction = hit.m_hitFraction;
-            m_collisionObject = hit.m_collisionObject;
-            collider = c;
-            normal = normalInWorldSpace ? hit.m_hitNormalLocal : hit.m_collisionObject->getWorldTransform().getBasis() * hit.m_hitNormalLocal;
-            return hit.m_hitFraction;
-        }
-    } closest;
-    closest.layerMask = layerMask;
-    closest.hitTriggers = hitTriggers;
-    world_->rayTest(from, to, closest);
-    if (!closest.collider) return std::nullopt;
-    RaycastHit hit;
-    hit.collider = closest.collider;
-    hit.distance = closest.m_closestHitFraction * distance;
-    hit.point = toEngine(from.lerp(to, closest.m_closestHitFraction));
-    hit.normal = closest.normal.length2() > 0.f ? toEngine(closest.normal.normalized()) : -direction / length;
-    return hit;
-}
 
 }  // namespace engine::detail
