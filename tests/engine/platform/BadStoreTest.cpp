@@ -10,12 +10,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <random>
 #include <sstream>
@@ -324,28 +321,10 @@ TEST(BadStore, AFileLockedByAnotherProgramIsNeverSetAside) {
     TempDir dir;
     const fs::path file = dir.path() / "settings.db";
     engine::SettingsStore(dir).setInt("coins", 5);
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
     // Another program takes the file for itself (exclusive locking shuts out readers too) and holds it
     // until told to let go.
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
-        const int rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
-                                    nullptr);
-        const char status = rc == SQLITE_OK ? 'y' : 'n';
-        platform_test::writeAll(ready[1], std::string_view(&status, 1));
-        char done = 0;
-        if (::read(release[0], &done, 1) != 1) ::_exit(2);
-        sqlite3_close(db);
-        ::_exit(0);
-    }
-    char status = 0;
-    ASSERT_EQ(::read(ready[0], &status, 1), 1);
-    ASSERT_EQ(status, 'y');
+    platform_test::LockingProgram other(file, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+    ASSERT_TRUE(other.holding());
 
     LogCapture logs;
     {
@@ -353,9 +332,7 @@ TEST(BadStore, AFileLockedByAnotherProgramIsNeverSetAside) {
         EXPECT_FALSE(store.file().has_value());
         EXPECT_TRUE(store.setInt("coins", 6)) << "the session still plays, in memory";
     }
-    platform_test::writeAll(release[1], "x");
-    int exitStatus = 0;
-    ::waitpid(pid, &exitStatus, 0);
+    other.release();
     ASSERT_THAT(logs.lines(), SizeIs(1));
     EXPECT_THAT(logs.lines()[0], HasSubstr(file.string()));
     EXPECT_THAT(logs.lines()[0], HasSubstr("locked"));
@@ -414,26 +391,8 @@ TEST(BadStore, WritesKeptFromALockedFileAreSaidEveryTimeReadBackAndSavedAfter) {
     engine::SettingsStore store(dir);
     ASSERT_TRUE(store.file().has_value());
     ASSERT_TRUE(store.setInt("CurrentLevel", 4));
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
-        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        const char status = rc == SQLITE_OK ? 'y' : 'n';
-        platform_test::writeAll(ready[1], std::string_view(&status, 1));
-        char done = 0;
-        if (::read(release[0], &done, 1) != 1) ::_exit(2);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        ::_exit(0);
-    }
-    char status = 0;
-    ASSERT_EQ(::read(ready[0], &status, 1), 1);
-    ASSERT_EQ(status, 'y');
+    platform_test::LockingProgram other(file, "BEGIN IMMEDIATE", "ROLLBACK");
+    ASSERT_TRUE(other.holding());
     {
         LogCapture logs;
         EXPECT_FALSE(store.updateInt("Wins", 0, [](int w) { return w + 1; }));
@@ -449,9 +408,7 @@ TEST(BadStore, WritesKeptFromALockedFileAreSaidEveryTimeReadBackAndSavedAfter) {
             EXPECT_THAT(line, HasSubstr("kept for this session only"));
         }
     }
-    platform_test::writeAll(release[1], "x");
-    int exitStatus = 0;
-    ::waitpid(pid, &exitStatus, 0);
+    other.release();
     {
         LogCapture logs;
         EXPECT_TRUE(store.setInt("CurrentSkin", 2));

@@ -54,6 +54,52 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
+LockingProgram::LockingProgram(const std::filesystem::path& file, const std::string& take, const std::string& letGo) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0) return;
+    if (::pipe(release) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        const int rc = sqlite3_exec(db, take.c_str(), nullptr, nullptr, nullptr);
+        const char status = rc == SQLITE_OK ? 'y' : 'n';
+        writeAll(ready[1], std::string_view(&status, 1));
+        char done = 0;
+        if (::read(release[0], &done, 1) != 1) ::_exit(2);
+        if (!letGo.empty()) sqlite3_exec(db, letGo.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    releaseFd_ = release[1];
+    char status = 0;
+    holding_ = pid_ > 0 && ::read(ready[0], &status, 1) == 1 && status == 'y';
+    ::close(ready[0]);
+}
+
+LockingProgram::~LockingProgram() { release(); }
+
+void LockingProgram::release() {
+    if (releaseFd_ >= 0) {
+        writeAll(releaseFd_, "x");
+        ::close(releaseFd_);
+        releaseFd_ = -1;
+    }
+    if (pid_ > 0) {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    holding_ = false;
+}
+
 ChildResult runInChild(const std::function<int(int reportFd)>& body, bool unprivileged) {
     int fds[2];
     if (::pipe(fds) != 0) return {};

@@ -54,6 +54,24 @@ constexpr uid_t kUnprivilegedId = 65534;
 // exit code. With `unprivileged` and a root parent, the child first becomes kUnprivilegedId.
 ChildResult runInChild(const std::function<int(int reportFd)>& body, bool unprivileged = false);
 
+// Another program holding a database file's lock: a child process opens `file`, runs `take` (say
+// "BEGIN IMMEDIATE") and keeps the connection until release() or the end of this object, when it runs
+// `letGo` (if any) and closes it. holding() says whether `take` went through.
+class LockingProgram {
+public:
+    LockingProgram(const std::filesystem::path& file, const std::string& take, const std::string& letGo = {});
+    ~LockingProgram();
+    LockingProgram(const LockingProgram&) = delete;
+    LockingProgram& operator=(const LockingProgram&) = delete;
+    bool holding() const { return holding_; }
+    void release();
+
+private:
+    pid_t pid_ = -1;
+    int releaseFd_ = -1;
+    bool holding_ = false;
+};
+
 // Writes all of `text` to a file descriptor.
 void writeAll(int fd, std::string_view text);
 
